@@ -1,5 +1,7 @@
 #include "print/OutputFile.h"
 
+#include "files/SystemError.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -40,7 +42,7 @@ bool fail(QString* error, const QString& target, const QString& reason)
 
 QString reasonOf(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    return QString::fromStdString(files::germanSystemError(err));
 }
 
 // Writes all bytes; false with errno's reason in *err.

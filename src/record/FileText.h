@@ -4,6 +4,8 @@
 // most kMaxRecordBytes, and every failure as a German sentence.  The record
 // window's open and save paths and veltrano-limits --check read through here.
 
+#include "files/SystemError.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,12 +21,8 @@ inline constexpr std::uintmax_t kMaxRecordBytes = std::uintmax_t(256) * 1024 * 1
 // name too long, a folder, a pipe or a device, too large, not enough memory.
 std::string readRecordText(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxRecordBytes);
 
-// What a system error means, in German and without the system's own text:
-// "Dateiname zu lang", "kein Platz auf dem Datenträger", "keine Berechtigung",
-// "nicht gefunden".  For errno values (POSIX and the C runtime on Windows).
-std::string germanSystemError(int errnoValue);
-// The same for an error code from std::filesystem or the system.
-std::string germanSystemError(const std::error_code& ec);
+// What a system error means, in German (files/SystemError.h).
+using files::germanSystemError;
 
 // A size for a message: "300 MiB (314572800 Bytes)".
 std::string sizeText(std::uintmax_t bytes);

@@ -102,7 +102,7 @@ TEST(OutputFile, AFileTheUserMayNotWriteIsLeftAsItIs)
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
     QString error;
     EXPECT_FALSE(writeOutput(file, "%PDF-neu", &error));
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("keine Berechtigung"))) << error.toStdString();
     EXPECT_EQ(readAll(file), "alt");
 }
 
@@ -190,7 +190,7 @@ TEST(OutputFile, AFullDeviceIsAnErrorWithItsReason)
     QString error;
     EXPECT_FALSE(writeOutput(full, QByteArray(100000, 'x'), &error));
     EXPECT_TRUE(error.contains(full)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("kein Platz auf dem Datenträger"))) << error.toStdString();
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(full).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));

@@ -292,7 +292,8 @@ TEST(ToolOutput, AFailedOutputIsExitFourWithTheReason)
     if (full.isEmpty())
         GTEST_SKIP() << "no full device to write into";
     const QString record = writeRecord(dir, "R.vrec", recordWith("0.2"));
-    const std::string noSpace = std::strerror(ENOSPC);
+    // The reasons in German, as the window shows them too.
+    const std::string noSpace = "kein Platz auf dem Datenträger";
     for (const QStringList& args : {QStringList{"--check", record}, kWeld}) {
         const ToolResult file = runTool(args + QStringList{"--pdf", full});
         EXPECT_EQ(file.exitCode, 4) << args.join(' ').toStdString();
@@ -311,7 +312,7 @@ TEST(ToolOutput, AFailedOutputIsExitFourWithTheReason)
         const auto toClosed = runWithStandardOutput(closed[1], args + QStringList{"--pdf", "-"});
         ::close(closed[1]);
         EXPECT_EQ(toClosed.first, 4) << args.join(' ').toStdString() << toClosed.second;
-        EXPECT_NE(toClosed.second.find(std::strerror(EPIPE)), std::string::npos) << toClosed.second;
+        EXPECT_NE(toClosed.second.find("die Pipe ist geschlossen"), std::string::npos) << toClosed.second;
     }
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(full).constData(), &st), 0);
