@@ -412,4 +412,13 @@ std::vector<PrintPage> layoutRecord(const record::Record& record, const record::
     return RecordLayouter(record, verdict, rows, info).run();
 }
 
+int openFindings(const record::RecordVerdict& verdict)
+{
+    int open = 0;
+    for (const record::WeldVerdict& w : verdict.welds)
+        for (const record::FindingVerdict& f : w.findings)
+            open += f.verdict == record::Verdict::Open ? 1 : 0;
+    return open;
+}
+
 } // namespace veltrano::recordprint

@@ -73,6 +73,10 @@ QFont printFont(const TextStyle& style);
 
 // Lays the record out on pages.  The verdicts must be those of this record
 // (judgeRecord with the decimal comma).  A QGuiApplication must exist.
+// How many findings of the record await the inspector; while there are
+// any, the printed record is marked "vorläufig – N Befunde offen".
+int openFindings(const record::RecordVerdict& verdict);
+
 std::vector<PrintPage> layoutRecord(const record::Record& record, const record::RecordVerdict& verdict,
                                     const record::CatalogueRows& rows, const RecordPrintInfo& info);
 

@@ -74,15 +74,6 @@ QString verdictText(record::Verdict v)
     return QString::fromUtf8(record::verdictWord(v));
 }
 
-int openFindings(const record::RecordVerdict& verdict)
-{
-    int open = 0;
-    for (const record::WeldVerdict& w : verdict.welds)
-        for (const record::FindingVerdict& f : w.findings)
-            open += f.verdict == record::Verdict::Open ? 1 : 0;
-    return open;
-}
-
 void overviewTable(Flow& flow, const record::Record& record, const record::RecordVerdict& verdict)
 {
     const Measure& m = flow.measure();

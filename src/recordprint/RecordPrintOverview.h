@@ -12,9 +12,6 @@ namespace veltrano::recordprint::detail {
 // pages as it needs, its heading and column titles repeated on each.
 void overviewTable(Flow& flow, const record::Record& record, const record::RecordVerdict& verdict);
 
-// How many findings of the record await the inspector.
-int openFindings(const record::RecordVerdict& verdict);
-
 // Texts of a weld that the overview and the weld's details share.
 QString seamName(SeamType s);
 QString levelName(QualityLevel l);

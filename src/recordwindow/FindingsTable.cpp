@@ -91,6 +91,28 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const
     const FindingVerdict* v = m_source.findingVerdict(index.row());
     const QString bad = m_source.badCell(index.row(), index.column());
     const bool isBad = !m_source.badReason(index.row(), index.column()).isEmpty();
+    // A finding with a refused entry has no verdict until it is corrected:
+    // the verdict of its last valid entries would mislead.
+    if (index.column() == ColVerdict || index.column() == ColReason) {
+        QString refused;
+        for (int c = 0; c <= kLastEditable && refused.isEmpty(); ++c)
+            refused = m_source.badReason(index.row(), c);
+        if (!refused.isEmpty()) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return index.column() == ColVerdict ? QStringLiteral("ungültig") : refused;
+            case Qt::ToolTipRole:
+                return refused;
+            case Qt::BackgroundRole:
+                return kBadBackground;
+            case Qt::ForegroundRole:
+                return QColor(Qt::black);
+            default:
+                break;
+            }
+        }
+    }
 
     switch (role) {
     case Qt::DisplayRole:

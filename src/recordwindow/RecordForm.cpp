@@ -216,13 +216,26 @@ void TRecordForm::edit(const QString& what, const std::function<void(Record&)>& 
 
 void TRecordForm::setState(const Record& r, int weld, int finding)
 {
-    const bool sameShape = weld == m_weld && m_weld >= 0 && m_weld < static_cast<int>(m_record.welds.size()) &&
-                           weld < static_cast<int>(r.welds.size()) &&
-                           r.welds[static_cast<std::size_t>(weld)].findings.size() ==
-                               m_record.welds[static_cast<std::size_t>(m_weld)].findings.size();
-    if (!sameShape) {
-        m_badCells.clear();
+    // Refused entries stay with their finding while its weld keeps its
+    // findings: by place while the number of welds stays, else by the
+    // weld's id (a weld added or removed before it moves it).
+    std::map<std::tuple<int, int, int>, BadEntry> kept;
+    for (const auto& [key, entry] : m_badCells) {
+        const auto [w, row, column] = key;
+        if (w < 0 || w >= static_cast<int>(m_record.welds.size()))
+            continue;
+        const Weld& old = m_record.welds[static_cast<std::size_t>(w)];
+        int now = -1;
+        if (r.welds.size() == m_record.welds.size())
+            now = w;
+        else if (const auto it = std::find_if(r.welds.begin(), r.welds.end(),
+                                              [&](const Weld& candidate) { return candidate.id == old.id; });
+                 it != r.welds.end())
+            now = static_cast<int>(it - r.welds.begin());
+        if (now >= 0 && r.welds[static_cast<std::size_t>(now)].findings.size() == old.findings.size())
+            kept[{now, row, column}] = entry;
     }
+    m_badCells = std::move(kept);
     m_record = r;
     m_weld = r.welds.empty() ? -1 : std::clamp(weld, 0, static_cast<int>(r.welds.size()) - 1);
     refresh();
@@ -277,9 +290,13 @@ void TRecordForm::refresh()
     for (std::size_t k = 0; k < m_record.welds.size(); ++k) {
         const Verdict v = k < m_verdict.welds.size() ? m_verdict.welds[k].verdict : Verdict::Open;
         QListWidgetItem* item = WeldList->item(static_cast<int>(k));
-        item->setText(QStringLiteral("%1 \u2013 %2").arg(qs(m_record.welds[k].id), verdictText(v)));
-        item->setBackground(verdictBackground(v));
-        item->setForeground(verdictForeground(v));
+        // A weld with a refused entry in its findings says so, in words.
+        const bool bad = std::any_of(m_badCells.begin(), m_badCells.end(),
+                                     [k](const auto& entry) { return std::get<0>(entry.first) == int(k); });
+        item->setText(QStringLiteral("%1 \u2013 %2").arg(qs(m_record.welds[k].id),
+                                                         bad ? QStringLiteral("ungültige Eingabe") : verdictText(v)));
+        item->setBackground(bad ? kBadBackground : verdictBackground(v));
+        item->setForeground(bad ? QColor(Qt::black) : verdictForeground(v));
     }
     if (WeldList->currentRow() != m_weld)
         WeldList->setCurrentRow(m_weld);
@@ -327,8 +344,10 @@ void TRecordForm::refreshWeldFields()
     set(WeldLocationEdit, w.location ? qs(*w.location) : QString());
     set(WeldRemarksEdit, w.remarks ? qs(*w.remarks) : QString());
     // A fillet weld is measured by its throat thickness a.
-    TEdit->setAccessibleName(w.seam == SeamType::Fillet ? QStringLiteral("Kehlnahtdicke a in mm")
-                                                        : QStringLiteral("Materialdicke t in mm"));
+    const bool fillet = w.seam == SeamType::Fillet;
+    TEdit->setAccessibleName(fillet ? QStringLiteral("Kehlnahtdicke a in mm") : QStringLiteral("Materialdicke t in mm"));
+    TLabel->setText(fillet ? QStringLiteral("a [mm]:") : QStringLiteral("t [mm]:"));
+    TLabel->setToolTip(fillet ? QStringLiteral("Kehlnahtdicke a") : QStringLiteral("Materialdicke t"));
 }
 
 void TRecordForm::updateTitle()
@@ -354,14 +373,15 @@ QString TRecordForm::problemOf(const Record& candidate) const
 void TRecordForm::markField(QWidget* field, const QString& reason)
 {
     const bool bad = !reason.isEmpty();
+    // A corrected entry takes its message from the status bar with it.
+    if (!bad && !field->toolTip().isEmpty() && statusBar()->currentMessage() == field->toolTip())
+        statusBar()->clearMessage();
     field->setProperty("veltranoBad", bad);
     field->setStyleSheet(bad ? QStringLiteral("background-color: #ffd6d6; border: 2px solid #b00000;") : QString());
     field->setToolTip(reason);
     field->setAccessibleDescription(reason);
     if (bad)
         statusBar()->showMessage(reason);
-    else if (field->hasFocus())
-        statusBar()->clearMessage();
 }
 
 void TRecordForm::commitHeaderField(QLineEdit* field, std::optional<std::string> record::Inspection::*member)
@@ -375,8 +395,14 @@ void TRecordForm::commitDate()
 {
     Record candidate = m_record;
     candidate.inspection.date = dateTyped(DateEdit->text());
-    const QString problem = problemOf(candidate);
-    markField(DateEdit, problem.isEmpty() ? QString() : QStringLiteral("Prüfdatum: %1").arg(problem));
+    // The field shows the date as TT.MM.JJJJ: its message asks for that.
+    const QString problem = problemOf(candidate).isEmpty()
+                                ? QString()
+                                : QStringLiteral("Prüfdatum: »%1« ist kein gültiges Datum; bitte als TT.MM.JJJJ "
+                                                 "eingeben, zum Beispiel %2")
+                                      .arg(DateEdit->text().trimmed(),
+                                           QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    markField(DateEdit, problem);
     if (problem.isEmpty())
         edit(QStringLiteral("Prüfdatum ändern"), [&](Record& r) { r = candidate; });
 }
@@ -502,10 +528,15 @@ bool TRecordForm::setFindingCell(int row, int column, const QString& text)
     if (!problem.isEmpty()) {
         m_badCells[key] = {text, problem};
         statusBar()->showMessage(problem);
-        m_model->update();
+        refresh();
         return true;
     }
-    m_badCells.erase(key);
+    if (const auto it = m_badCells.find(key); it != m_badCells.end()) {
+        if (statusBar()->currentMessage() == it->second.reason)
+            statusBar()->clearMessage();
+        m_badCells.erase(it);
+        refresh(); // the weld's mark in the list goes with it
+    }
     if (sameRecord(candidate, m_record))
         m_model->update();
     else
@@ -674,8 +705,32 @@ void TRecordForm::preview()
     dialog.exec();
 }
 
+bool TRecordForm::confirmProvisional(const QString& go)
+{
+    const int open = recordprint::openFindings(m_verdict);
+    if (open == 0)
+        return true;
+    QMessageBox box(QMessageBox::Warning, kRecordWindowTitle,
+                    (open == 1 ? QStringLiteral("Ein Befund ist noch offen: das Prüfprotokoll ist nicht fertig.")
+                               : QStringLiteral("%1 Befunde sind noch offen: das Prüfprotokoll ist nicht fertig.")
+                                     .arg(open)) +
+                        QStringLiteral("\nJede Seite wird als »vorläufig« gekennzeichnet."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ProvisionalQuestion"));
+    QPushButton* goButton = box.addButton(go, QMessageBox::AcceptRole);
+    QPushButton* cancelButton = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    goButton->setAccessibleName(QString(go).remove(QLatin1Char('&')));
+    cancelButton->setAccessibleName(QStringLiteral("Abbrechen"));
+    box.setDefaultButton(cancelButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    return box.clickedButton() == goButton;
+}
+
 void TRecordForm::print()
 {
+    if (!confirmProvisional(QStringLiteral("Trotzdem &drucken")))
+        return;
     QPrintDialog dialog(m_printer.get(), this);
     const auto pages = printPages();
     dialog.setMinMax(1, static_cast<int>(pages.size()));
@@ -690,10 +745,9 @@ void TRecordForm::print()
 
 void TRecordForm::saveAsPdf()
 {
-    const QString base =
-        m_file.isEmpty()
-            ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggestedFileName())
-            : m_file;
+    if (!confirmProvisional(QStringLiteral("Trotzdem als &PDF speichern")))
+        return;
+    const QString base = m_file.isEmpty() ? QDir(startFolder()).filePath(suggestedFileName()) : m_file;
     QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
                                                 QFileInfo(base).absolutePath() + QLatin1Char('/') +
                                                     QFileInfo(base).completeBaseName() + QStringLiteral(".pdf"),
@@ -713,8 +767,14 @@ void TRecordForm::saveAsPdf()
         return;
     }
     QString error;
-    if (!recordprint::writeRecordPdf(file, m_record, m_verdict, *m_rows, ss(catalogueSha256()), &error, m_file))
-        QMessageBox::warning(this, kRecordWindowTitle, error);
+    if (!recordprint::writeRecordPdf(file, m_record, m_verdict, *m_rows, ss(catalogueSha256()), &error, m_file)) {
+        QMessageBox::warning(this, kRecordWindowTitle,
+                             QStringLiteral("Das PDF wurde nicht gespeichert.\n\n%1").arg(error));
+        return;
+    }
+    // Where the file went, in full: the inspector sends it on from there.
+    statusBar()->showMessage(
+        QStringLiteral("PDF gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }
 
 } // namespace veltrano

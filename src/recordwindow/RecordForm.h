@@ -113,6 +113,7 @@ public:
     QLineEdit* WeldIdEdit = nullptr;
     QComboBox* SeamBox = nullptr;
     QComboBox* LevelBox = nullptr;
+    QLabel* TLabel = nullptr; // "t [mm]:", for a fillet weld "a [mm]:"
     QLineEdit* TEdit = nullptr;
     QLineEdit* LEdit = nullptr;
     QLineEdit* BEdit = nullptr;
@@ -196,6 +197,15 @@ private:
     bool setFindingCell(int row, int column, const QString& text) override;
     QFont tableFont() const override { return font(); }
 
+    // Before printing a record with open findings: "Trotzdem …" or not.
+    bool confirmProvisional(const QString& go);
+    // A refused entry that keeps the record from being saved: named, with
+    // its weld selected and the entry in front of the inspector; false when
+    // there is none.
+    bool showFirstBadEntry();
+    // The folder a file dialog starts in for a record not yet saved.
+    static QString startFolder();
+
     void setFile(const QString& file);
     void updateTitle();
     void writeRecovery();
@@ -229,10 +239,19 @@ private:
 
 // Opens the one record window of the program on the catalogue file, or
 // brings it to the front; with a file, loads it.  The window goes when owner
-// goes; mainWindowWeld yields the weld for "Naht aus Hauptfenster
-// übernehmen".
+// goes; a new window stands beside owner when owner is a window.
+// mainWindowWeld yields the weld for "Naht aus Hauptfenster übernehmen".
 TRecordForm* showRecordWindow(QObject& owner, const std::filesystem::path& catalogueFile,
                               TRecordForm::WeldSource mainWindowWeld, const QString& file = {});
+
+// Closes the one record window, after its own save question; false when
+// the inspector keeps it open (Abbrechen).  True when there is none.
+bool closeRecordWindow();
+
+// Where a window of size goes beside the window whose frame is other on a
+// screen's available area: to the right of it where there is room, else to
+// the left, else on the side with more room, as little over it as can be.
+QPoint besidePosition(const QRect& other, const QSize& size, const QRect& available);
 
 // At the start of the program: unsaved work of earlier runs is offered back
 // over parent, copy by copy; "Wiederherstellen" opens it in the window that

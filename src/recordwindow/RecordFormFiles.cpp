@@ -4,6 +4,7 @@
 #include "recordwindow/RecordForm.h"
 
 #include "record/RecordFile.h"
+#include "recordwindow/FindingsTable.h"
 #include "recordwindow/RecordFileQuestions.h"
 #include "recordwindow/RecordRecovery.h"
 
@@ -12,9 +13,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -91,12 +95,21 @@ void TRecordForm::newRecord()
     discardRecovery();
 }
 
+QString TRecordForm::startFolder()
+{
+    // A desktop without a documents folder (or whose folder is gone) starts
+    // in the home folder instead of a folder that is not there.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 void TRecordForm::openRecord()
 {
     if (!maybeSave())
         return;
-    const QString dir = m_file.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                         : QFileInfo(m_file).absolutePath();
+    const QString dir = m_file.isEmpty() ? startFolder() : QFileInfo(m_file).absolutePath();
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Prüfprotokoll öffnen"), dir,
                                      QStringLiteral("Prüfprotokolle (*.vrec *.json);;Alle Dateien (*)"));
@@ -131,6 +144,8 @@ bool TRecordForm::openFile(const QString& file)
 
 bool TRecordForm::save()
 {
+    if (showFirstBadEntry())
+        return false;
     if (m_file.isEmpty())
         return saveAs();
     return saveTo(m_file);
@@ -148,8 +163,10 @@ QString TRecordForm::suggestedFileName() const
 
 bool TRecordForm::saveAs()
 {
-    const QString dir = m_file.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                         : QFileInfo(m_file).absolutePath();
+    // Refused entries first: no file name is asked for what cannot be saved.
+    if (showFirstBadEntry())
+        return false;
+    const QString dir = m_file.isEmpty() ? startFolder() : QFileInfo(m_file).absolutePath();
     QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Prüfprotokoll speichern unter"),
                                                 QDir(dir).filePath(suggestedFileName()),
                                                 QStringLiteral("Prüfprotokolle (*.vrec)"));
@@ -161,18 +178,61 @@ bool TRecordForm::saveAs()
     return saveTo(file);
 }
 
+bool TRecordForm::showFirstBadEntry()
+{
+    // A field above the table first (it is in sight), then the table's
+    // entries by weld, finding and column.
+    QLineEdit* field = nullptr;
+    std::size_t count = m_badCells.size();
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (!e->property("veltranoBad").toBool())
+            continue;
+        ++count;
+        if (!field)
+            field = e;
+    }
+    if (count == 0)
+        return false;
+    // A field's mark names the field with its reason.
+    QString what;
+    if (field) {
+        what = field->toolTip();
+    } else {
+        const auto& [key, entry] = *m_badCells.begin();
+        const auto [weld, row, column] = key;
+        what = QStringLiteral("Naht %1, Befund %2, %3: »%4«: %5")
+                   .arg(qs(m_record.welds[static_cast<std::size_t>(weld)].id))
+                   .arg(row + 1)
+                   .arg(findingsColumnTitle(column), entry.text, entry.reason);
+    }
+    const QString more =
+        count == 2   ? QStringLiteral("\n\nEine weitere Eingabe ist ebenfalls ungültig.")
+        : count > 2 ? QStringLiteral("\n\n%1 weitere Eingaben sind ebenfalls ungültig.").arg(count - 1)
+                    : QString();
+    QMessageBox::warning(this, kRecordWindowTitle,
+                         QStringLiteral("Das Prüfprotokoll wird nicht gespeichert: eine Eingabe ist ungültig.\n\n"
+                                        "%1%2\n\nDie Eingabe ist rot markiert; bitte berichtigen. In der "
+                                        "Befundtabelle setzt Esc sie auf den letzten gültigen Wert zurück.")
+                             .arg(what, more));
+    // The inspector is taken to the entry.
+    if (field) {
+        field->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const auto [weld, row, column] = m_badCells.begin()->first;
+    if (weld != m_weld)
+        WeldList->setCurrentRow(weld);
+    const QModelIndex index = m_model->index(row, column);
+    FindingsView->setFocus(Qt::OtherFocusReason);
+    FindingsView->setCurrentIndex(index);
+    FindingsView->scrollTo(index);
+    return true;
+}
+
 bool TRecordForm::saveTo(const QString& file)
 {
-    const QList<QLineEdit*> fields = findChildren<QLineEdit*>();
-    const bool badField = std::any_of(fields.begin(), fields.end(),
-                                      [](const QLineEdit* e) { return e->property("veltranoBad").toBool(); });
-    if (!m_badCells.empty() || badField) {
-        QMessageBox::warning(this, kRecordWindowTitle,
-                             QStringLiteral("Einige Eingaben sind ungültig (rot markiert, der Grund steht im "
-                                            "Tooltip). Bitte berichtigen; in der Befundtabelle setzt Esc eine "
-                                            "Eingabe auf den letzten gültigen Wert zurück."));
+    if (showFirstBadEntry())
         return false;
-    }
     // Over the file that was loaded: not over another program's change.
     const std::optional<record::FileStamp> loaded =
         QFileInfo(file).absoluteFilePath() == m_file ? m_stamp : std::nullopt;
@@ -285,6 +345,10 @@ TRecordForm* showRecordWindow(QObject& owner, const std::filesystem::path& catal
         // ends once both are closed.
         window = new TRecordForm(catalogueFile, std::move(mainWindowWeld));
         QObject::connect(&owner, &QObject::destroyed, window, &QObject::deleteLater);
+        // Beside the window it was opened from, which stays in sight.
+        if (auto* other = qobject_cast<QWidget*>(&owner); other && other->isVisible() && other->screen())
+            window->move(besidePosition(other->frameGeometry(), window->frameGeometry().size(),
+                                        other->screen()->availableGeometry()));
     }
     if (!file.isEmpty() && window->maybeSave())
         window->openFile(file);
@@ -292,6 +356,36 @@ TRecordForm* showRecordWindow(QObject& owner, const std::filesystem::path& catal
     window->raise();
     window->activateWindow();
     return window;
+}
+
+bool closeRecordWindow()
+{
+    QPointer<TRecordForm>& window = openRecordWindow();
+    if (!window || !window->isVisible())
+        return true;
+    // Its save question stands over the window it asks about.
+    if (window->isModified()) {
+        window->raise();
+        window->activateWindow();
+    }
+    return window->close();
+}
+
+QPoint besidePosition(const QRect& other, const QSize& size, const QRect& available)
+{
+    constexpr int kGap = 8;
+    const int w = std::min(size.width(), available.width());
+    const int h = std::min(size.height(), available.height());
+    const int y = std::clamp(other.top(), available.top(), available.bottom() + 1 - h);
+    const int roomRight = available.right() - other.right() - kGap;
+    const int roomLeft = other.left() - available.left() - kGap;
+    if (roomRight >= w)
+        return {other.right() + 1 + kGap, y};
+    if (roomLeft >= w)
+        return {other.left() - kGap - w, y};
+    // No room on either side: against the screen's edge on the side with
+    // more room, so that as much of the other window as can be stays seen.
+    return {roomRight >= roomLeft ? available.right() + 1 - w : available.left(), y};
 }
 
 void offerRecordRecovery(QWidget& parent, const std::function<TRecordForm*()>& showWindow)

@@ -69,7 +69,7 @@ void TRecordForm::buildMenu()
     add(editMenu, "DuplicateWeldAction", QStringLiteral("Naht &duplizieren"), QKeySequence(),
         &TRecordForm::duplicateWeld);
     add(editMenu, "RemoveWeldAction", QStringLiteral("Naht &entfernen"), QKeySequence(), &TRecordForm::removeWeld);
-    add(editMenu, "TakeOverAction", QStringLiteral("Naht aus &Hauptfenster übernehmen"), QKeySequence(),
+    add(editMenu, "TakeOverAction", QStringLiteral("Naht aus Hauptfenster &übernehmen"), QKeySequence(),
         &TRecordForm::takeOverMainWindowWeld);
     editMenu->addSeparator();
     add(editMenu, "AddFindingAction", QStringLiteral("&Befund hinzufügen"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
@@ -249,6 +249,10 @@ void TRecordForm::buildClientArea()
     for (const auto& [text, widget] : cells) {
         auto* caption = new QLabel(text, data);
         caption->setBuddy(widget);
+        if (widget == TEdit) {
+            caption->setObjectName(QStringLiteral("TLabel"));
+            TLabel = caption;
+        }
         dg->addWidget(caption, c / 4, (c % 4) * 2);
         dg->addWidget(widget, c / 4, (c % 4) * 2 + 1);
         ++c;
@@ -297,7 +301,7 @@ void TRecordForm::buildClientArea()
     };
     fl->addWidget(FindingsView, 1);
     AddFindingButton =
-        button(findings, "AddFindingButton", QStringLiteral("&Befund hinzufügen"), QStringLiteral("Befund hinzufügen"));
+        button(findings, "AddFindingButton", QStringLiteral("Be&fund hinzufügen"), QStringLiteral("Befund hinzufügen"));
     RemoveFindingButton = button(findings, "RemoveFindingButton", QStringLiteral("Befund &entfernen"),
                                  QStringLiteral("Befund entfernen"));
     auto* fb = new QHBoxLayout;

@@ -295,7 +295,17 @@ void TForm3::closeEvent(QCloseEvent* event)
         return;
     }
     m_bClosing = true;
-    const bool mayClose = FormCloseQuery();
+    bool mayClose = FormCloseQuery();
+    // "Ja" ends the program: the record window goes first, after its own
+    // save question; kept open there (Abbrechen), the program goes on.
+    if (mayClose && !closeRecordWindow()) {
+        mayClose = false;
+        try {
+            OpenTable();
+        } catch (const std::exception& e) {
+            showError(qs(e.what()));
+        }
+    }
     m_bClosing = false;
     if (mayClose)
         event->accept();
