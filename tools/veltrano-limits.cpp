@@ -202,7 +202,9 @@ int run(int argc, char** argv, bool& checking)
         try {
             loaded = record::loadRecord(std::filesystem::u8path(*options.check));
         } catch (const record::RecordError& e) {
-            std::cerr << "veltrano-limits: " << terminalLines(e.what()) << '\n';
+            // The weld and finding in the inspector's words, the path in
+            // the file after them.
+            std::cerr << "veltrano-limits: " << terminalLines(e.withField()) << '\n';
             return record::kCheckUnreadable;
         }
         const record::RecordVerdict verdict = record::judgeRecord(loaded, rows, separator);

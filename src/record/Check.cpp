@@ -42,6 +42,18 @@ std::string weldLine(const Weld& w, std::string_view sep)
     return s + ")";
 }
 
+// What stands for an entry the finding does not have: a row not chosen, no
+// measured value.
+constexpr std::string_view kNone = "\u2013";
+
+std::string measuredText(const Finding& f, const FindingVerdict& fv, std::string_view sep)
+{
+    if (!f.value)
+        return std::string(kNone);
+    const auto value = f.value->value();
+    return value ? quantityText(*value, fv.unit, sep) : f.value->text;
+}
+
 // A text as a JSON string, escaped as nlohmann's compact dump escapes it.
 // Every text has passed the UTF-8 check of the loader or comes from the
 // catalogue; a broken byte is replaced rather than losing the verdict.
@@ -99,12 +111,12 @@ void writeCheckTable(std::ostream& out, const std::string& fileName, const Recor
             for (std::size_t k = 0; k < weld.findings.size(); ++k) {
                 const Finding& f = weld.findings[k];
                 const FindingVerdict& fv = wv.findings[k];
-                const bool known = f.record >= 1 && f.record <= rows.rowCount();
-                const auto value = f.value.value();
-                lines.push_back({std::to_string(f.record),
-                                 known ? flat(rows.text(f.record, field::kReference)) : std::string(),
-                                 known ? flat(rows.text(f.record, field::kImperfection)) : std::string(),
-                                 value ? quantityText(*value, fv.unit, sep) : f.value.text,
+                const int row = f.record.value_or(0);
+                const bool known = row >= 1 && row <= rows.rowCount();
+                lines.push_back({f.record ? std::to_string(row) : std::string(kNone),
+                                 known ? flat(rows.text(row, field::kReference)) : std::string(),
+                                 known ? flat(rows.text(row, field::kImperfection)) : std::string(),
+                                 measuredText(f, fv, sep),
                                  fv.limit     ? quantityText(*fv.limit, fv.unit, sep)
                                  : fv.belongs ? fv.limitText
                                               : std::string(kNotApplicable),
@@ -148,9 +160,15 @@ void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict
         out << ",\"findings\":[";
         for (std::size_t k = 0; k < weld.findings.size(); ++k) {
             const FindingVerdict& fv = wv.findings[k];
-            out << (k ? ",{\"record\":" : "{\"record\":") << std::to_string(fv.record) << ",\"verdict\":";
+            // A finding without a row or without a measured value has no
+            // "record" or "value" member, as in the record file.
+            out << (k ? ",{" : "{");
+            if (fv.record)
+                out << "\"record\":" << std::to_string(*fv.record) << ',';
+            out << "\"verdict\":";
             writeJsonText(out, verdictKey(fv.verdict));
-            if (const auto value = weld.findings[k].value.value()) {
+            const Finding& f = weld.findings[k];
+            if (const auto value = f.value ? f.value->value() : std::nullopt) {
                 out << ",\"value\":";
                 writeJsonText(out, value->text("."));
             }
@@ -187,7 +205,9 @@ int checkRecordFile(const std::filesystem::path& file, const CatalogueRows& rows
     try {
         record = loadRecord(file);
     } catch (const RecordError& e) {
-        err << e.what() << '\n';
+        // The weld and finding in the inspector's words, the path in the
+        // file after them for whoever mends it in an editor.
+        err << e.withField() << '\n';
         return kCheckUnreadable;
     }
     return writeCheck(out, file.string(), record, judgeRecord(record, rows, options.decimalSeparator), rows, options);

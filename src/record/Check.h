@@ -44,7 +44,8 @@ void writeCheckTable(std::ostream& out, const std::string& fileName, const Recor
 // {"verdict":...,"reason":...,"welds":[{"id":...,"verdict":...,"reason":...,
 //   "findings":[{"record":N,"verdict":...,"value":"0.35","limit":"0.33","unit":"mm","bound":"max","reason":...}]}]}
 // with value and limit the exact decimals with a point; limit, unit and
-// bound only for rows with a numeric limit.
+// bound only for rows with a numeric limit; record and value only when the
+// finding has them.
 void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict& verdict);
 
 } // namespace veltrano::record

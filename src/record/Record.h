@@ -54,12 +54,23 @@ struct Inspection {
 enum class Judgement { None, Accepted, Rejected };
 
 struct Finding {
-    int record = 1;                      // catalogue record number, 1 to 89
-    WrittenNumber value;                 // in the row's unit: mm, mm² or degrees
+    // The catalogue record number, 1 to 89; none while the inspector has not
+    // chosen the row yet (the finding stays open).
+    std::optional<int> record;
+    // In the row's unit: mm, mm² or degrees.  A row without a numeric limit
+    // (a crack, "nicht zulässig", a descriptive text) needs none.
+    std::optional<WrittenNumber> value;
     std::optional<WrittenNumber> length; // mm in the 100 mm of weld where it is largest
     std::optional<std::string> location, remark;
     Judgement judgement = Judgement::None; // the inspector's, where no verdict can be computed
     ExtraMembers extra;
+
+    // Nothing entered at all: such a finding is left out when the record is
+    // written.
+    bool isEmpty() const
+    {
+        return !record && !value && !length && !location && !remark && judgement == Judgement::None && extra.empty();
+    }
 };
 
 struct Weld {

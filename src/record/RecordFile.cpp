@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <new>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -65,6 +67,102 @@ std::string shown(const JsonNode& n)
     return {};
 }
 
+// ---- where a value stands ---------------------------------------------------
+
+// A member of the file: its path, and for the inspector the weld and finding
+// it belongs to and the entry's own name.
+struct Field {
+    std::string path;    // welds[0].findings[1].value
+    std::string place;   // Naht N1, Befund 2
+    std::string subject; // Messwert
+
+    Field member(const std::string& key, std::string word) const
+    {
+        return {path.empty() ? key : path + "." + key, place, std::move(word)};
+    }
+    // The message with the entry it concerns in front: "Messwert muss …".
+    std::string said(const std::string& message) const { return subject.empty() ? message : subject + " " + message; }
+};
+
+[[noreturn]] void failAt(const std::string& file, const Field& f, const std::string& message)
+{
+    throw RecordError(file, f.path, f.place, f.said(message));
+}
+
+// The members each object knows, and what the inspector calls them: the
+// words of the window and of the printed record.
+struct Word {
+    const char* key;
+    const char* word;
+};
+using Words = std::initializer_list<Word>;
+
+const Words kInspectionWords{
+    {"order", "Auftrag"},         {"component", "Bauteil"},
+    {"drawing", "Zeichnung"},     {"standard", "Norm"},
+    {"method", "Verfahren"},      {"stage", "Pr\u00FCfstufe"},
+    {"inspector", "Pr\u00FCfer"}, {"qualification", "Qualifikation"},
+    {"date", "Pr\u00FCfdatum"},   {"place", "Ort"},
+    {"remarks", "Bemerkungen"},
+};
+const Words kWeldWords{
+    {"id", "Kennung"},
+    {"seam", "Nahtart"},
+    {"level", "Bewertungsgruppe"},
+    {"t", "Materialdicke t"},
+    {"l", "Nahtl\u00E4nge l"},
+    {"b", "Nahtbreite b"},
+    {"bw", "Wurzelbreite bw"},
+    {"welder_test", "Schwei\u00DFerpr\u00FCfung"},
+    {"rail_bridge", "Eisenbahnbr\u00FCcke"},
+    {"welder", "Schwei\u00DFer"},
+    {"process", "Schwei\u00DFprozess"},
+    {"location", "Lage der Naht"},
+    {"remarks", "Bemerkungen"},
+    {"findings", "Befunde"},
+};
+const Words kFindingWords{
+    {"record", "Katalogzeile"}, {"value", "Messwert"},   {"length", "L\u00E4nge"},
+    {"location", "Ort"},        {"remark", "Bemerkung"}, {"judgement", "Urteil des Pr\u00FCfers"},
+};
+
+std::string wordOf(const Words& words, const std::string& key)
+{
+    for (const Word& w : words)
+        if (key == w.key)
+            return w.word;
+    return key;
+}
+
+// A weld as the inspector knows it: by its id, or by its place in the list
+// where it has no id of its own (none, an empty one, or that of another
+// weld).
+std::string weldPlace(const std::string* id, std::size_t index)
+{
+    if (id && !id->empty())
+        return "Naht " + messageExcerpt(*id);
+    return "Naht Nr. " + std::to_string(index + 1);
+}
+
+Field weldField(const std::string* id, std::size_t index)
+{
+    return {"welds[" + std::to_string(index) + "]", weldPlace(id, index), ""};
+}
+
+// The findings of a weld are counted from 1, as the window numbers them.
+Field findingField(const Field& weld, std::size_t index)
+{
+    return {weld.path + ".findings[" + std::to_string(index) + "]",
+            weld.place + ", Befund " + std::to_string(index + 1), ""};
+}
+
+constexpr int kLastRecord = 89;
+
+std::string recordRangeText(const std::string& found)
+{
+    return "muss eine Nummer von 1 bis " + std::to_string(kLastRecord) + " sein, gefunden " + found;
+}
+
 // ---- reading ----------------------------------------------------------------
 
 class Reader {
@@ -74,33 +172,30 @@ public:
     {
     }
 
-    [[noreturn]] void fail(const std::string& field, const std::string& message) const
-    {
-        throw RecordError(m_file, 0, 0, field, message);
-    }
+    [[noreturn]] void fail(const Field& field, const std::string& message) const { failAt(m_file, field, message); }
 
-    const JsonNode& object(const JsonNode& n, const std::string& field) const
+    const JsonNode& object(const JsonNode& n, const Field& field) const
     {
         if (n.kind != JsonNode::Kind::Object)
             fail(field, "muss ein Objekt sein, gefunden " + shown(n));
         return n;
     }
 
-    std::string text(const JsonNode& n, const std::string& field) const
+    std::string text(const JsonNode& n, const Field& field) const
     {
         if (n.kind != JsonNode::Kind::String)
             fail(field, "muss ein Text sein, gefunden " + shown(n));
         return n.text;
     }
 
-    bool flag(const JsonNode& n, const std::string& field) const
+    bool flag(const JsonNode& n, const Field& field) const
     {
         if (n.kind != JsonNode::Kind::Boolean)
             fail(field, "muss true oder false sein, gefunden " + shown(n));
         return n.boolean;
     }
 
-    WrittenNumber number(const JsonNode& n, const std::string& field) const
+    WrittenNumber number(const JsonNode& n, const Field& field) const
     {
         if (n.kind == JsonNode::Kind::Number)
             return {n.text, false};
@@ -110,29 +205,30 @@ public:
     }
 
     // A whole number written as a JSON integer, or nullopt beyond [lo, hi].
-    std::optional<long> integer(const JsonNode& n, const std::string& field, const std::string& what) const
+    std::optional<long> integer(const JsonNode& n, const Field& field) const
     {
         if (n.kind != JsonNode::Kind::Number || n.text.find_first_not_of("-0123456789") != std::string::npos)
-            fail(field, what + " muss eine ganze Zahl sein, gefunden " + shown(n));
+            fail(field, "muss eine ganze Zahl sein, gefunden " + shown(n));
         if (n.text.size() > 9)
             return std::nullopt;
         return std::stol(n.text);
     }
 
-    // Calls take(key, node) for every known member and keeps the others,
-    // moved out of the tree: the tree is used up as the record is built.
+    // Calls take(key, node, field) for every known member and keeps the
+    // others, moved out of the tree: the tree is used up as the record is
+    // built.
     template <typename Take>
-    ExtraMembers members(JsonNode& n, const std::string& field, std::initializer_list<const char*> known,
-                         Take take) const
+    ExtraMembers members(JsonNode& n, const Field& field, const Words& known, Take take) const
     {
         object(n, field);
         ExtraMembers extra;
         for (auto& [key, value] : n.members) {
-            bool isKnown = false;
-            for (const char* k : known)
-                isKnown = isKnown || key == k;
-            if (isKnown)
-                take(key, value, (field.empty() ? "" : field + ".") + key);
+            const Word* word = nullptr;
+            for (const Word& w : known)
+                if (key == w.key)
+                    word = &w;
+            if (word)
+                take(key, value, field.member(key, word->word));
             else
                 extra.emplace_back(std::move(key), std::move(value));
         }
@@ -155,165 +251,160 @@ public:
             {"place", &h.place},
             {"remarks", &h.remarks},
         }};
-        h.extra = members(n, "inspection",
-                          {"order", "component", "drawing", "standard", "method", "stage", "inspector", "qualification",
-                           "date", "place", "remarks"},
-                          [&](const std::string& key, const JsonNode& v, const std::string& path) {
+        h.extra = members(n, {"inspection", "Pr\u00FCfauftrag", ""}, kInspectionWords,
+                          [&](const std::string& key, const JsonNode& v, const Field& field) {
                               for (const auto& [name, target] : fields)
                                   if (key == name)
-                                      *target = text(v, path);
+                                      *target = text(v, field);
                           });
         return h;
     }
 
-    Finding finding(JsonNode& n, const std::string& field) const
+    Finding finding(JsonNode& n, const Field& at) const
     {
         Finding f;
-        bool hasRecord = false, hasValue = false;
-        f.extra = members(
-            n, field, {"record", "value", "length", "location", "remark", "judgement"},
-            [&](const std::string& key, const JsonNode& v, const std::string& path) {
-                if (key == "record") {
-                    const auto r = integer(v, path, "Die Datensatznummer");
-                    if (!r)
-                        fail(path, "die Datensatznummer muss von 1 bis 89 reichen, gefunden " + messageExcerpt(v.text));
-                    f.record = static_cast<int>(*r);
-                    hasRecord = true;
-                } else if (key == "value") {
-                    f.value = number(v, path);
-                    hasValue = true;
-                } else if (key == "length") {
-                    f.length = number(v, path);
-                } else if (key == "location") {
-                    f.location = text(v, path);
-                } else if (key == "remark") {
-                    f.remark = text(v, path);
-                } else if (key == "judgement") {
-                    const std::string j = text(v, path);
-                    if (j == "accepted")
-                        f.judgement = Judgement::Accepted;
-                    else if (j == "rejected")
-                        f.judgement = Judgement::Rejected;
-                    else
-                        fail(path, "unbekannte Bewertung " + quoted(j) + " (erlaubt: accepted, rejected)");
-                }
-            });
-        if (!hasRecord)
-            fail(field + ".record", "fehlt");
-        if (!hasValue)
-            fail(field + ".value", "fehlt");
+        f.extra = members(n, at, kFindingWords, [&](const std::string& key, const JsonNode& v, const Field& field) {
+            if (key == "record") {
+                const auto r = integer(v, field);
+                if (!r || *r < 1 || *r > kLastRecord)
+                    fail(field, recordRangeText(messageExcerpt(v.text)));
+                f.record = static_cast<int>(*r);
+            } else if (key == "value") {
+                f.value = number(v, field);
+            } else if (key == "length") {
+                f.length = number(v, field);
+            } else if (key == "location") {
+                f.location = text(v, field);
+            } else if (key == "remark") {
+                f.remark = text(v, field);
+            } else if (key == "judgement") {
+                const std::string j = text(v, field);
+                if (j == "accepted")
+                    f.judgement = Judgement::Accepted;
+                else if (j == "rejected")
+                    f.judgement = Judgement::Rejected;
+                else
+                    fail(field, "ist unbekannt: " + quoted(j) + " (erlaubt: accepted, rejected)");
+            }
+        });
         return f;
     }
 
-    Weld weld(JsonNode& n, const std::string& field) const
+    // earlier: the ids of the welds before this one.
+    Weld weld(JsonNode& n, std::size_t index, const std::set<std::string>& earlier) const
     {
+        Field at = weldField(nullptr, index);
+        object(n, at);
+        if (const JsonNode* id = n.member("id");
+            id && id->kind == JsonNode::Kind::String && earlier.count(id->text) == 0)
+            at = weldField(&id->text, index);
         Weld w;
         std::map<std::string, bool> seen;
-        w.extra = members(n, field,
-                          {"id", "seam", "level", "t", "l", "b", "bw", "welder_test", "rail_bridge", "welder",
-                           "process", "location", "remarks", "findings"},
-                          [&](const std::string& key, JsonNode& v, const std::string& path) {
-                              seen[key] = true;
-                              if (key == "id") {
-                                  w.id = text(v, path);
-                              } else if (key == "seam") {
-                                  const std::string s = text(v, path);
-                                  if (s == "butt")
-                                      w.seam = SeamType::Butt;
-                                  else if (s == "fillet")
-                                      w.seam = SeamType::Fillet;
-                                  else
-                                      fail(path, "unbekannte Nahtart " + quoted(s) + " (erlaubt: butt, fillet)");
-                              } else if (key == "level") {
-                                  const std::string s = text(v, path);
-                                  if (s == "B")
-                                      w.level = QualityLevel::B;
-                                  else if (s == "C")
-                                      w.level = QualityLevel::C;
-                                  else if (s == "D")
-                                      w.level = QualityLevel::D;
-                                  else
-                                      fail(path, "unbekannte Bewertungsgruppe " + quoted(s) + " (erlaubt: B, C, D)");
-                              } else if (key == "t") {
-                                  w.t = number(v, path);
-                              } else if (key == "l") {
-                                  w.l = number(v, path);
-                              } else if (key == "b") {
-                                  w.b = number(v, path);
-                              } else if (key == "bw") {
-                                  w.bw = number(v, path);
-                              } else if (key == "welder_test") {
-                                  w.welderTest = flag(v, path);
-                              } else if (key == "rail_bridge") {
-                                  w.railBridge = flag(v, path);
-                              } else if (key == "welder") {
-                                  w.welder = text(v, path);
-                              } else if (key == "process") {
-                                  w.process = text(v, path);
-                              } else if (key == "location") {
-                                  w.location = text(v, path);
-                              } else if (key == "remarks") {
-                                  w.remarks = text(v, path);
-                              } else if (key == "findings") {
-                                  if (v.kind != JsonNode::Kind::Array)
-                                      fail(path, "muss eine Liste sein, gefunden " + shown(v));
-                                  w.findings.reserve(v.items.size());
-                                  for (std::size_t i = 0; i < v.items.size(); ++i)
-                                      w.findings.push_back(finding(v.items[i], path + "[" + std::to_string(i) + "]"));
-                              }
-                          });
+        w.extra = members(n, at, kWeldWords, [&](const std::string& key, JsonNode& v, const Field& field) {
+            seen[key] = true;
+            if (key == "id") {
+                w.id = text(v, field);
+            } else if (key == "seam") {
+                const std::string s = text(v, field);
+                if (s == "butt")
+                    w.seam = SeamType::Butt;
+                else if (s == "fillet")
+                    w.seam = SeamType::Fillet;
+                else
+                    fail(field, "ist unbekannt: " + quoted(s) + " (erlaubt: butt, fillet)");
+            } else if (key == "level") {
+                const std::string s = text(v, field);
+                if (s == "B")
+                    w.level = QualityLevel::B;
+                else if (s == "C")
+                    w.level = QualityLevel::C;
+                else if (s == "D")
+                    w.level = QualityLevel::D;
+                else
+                    fail(field, "ist unbekannt: " + quoted(s) + " (erlaubt: B, C, D)");
+            } else if (key == "t") {
+                w.t = number(v, field);
+            } else if (key == "l") {
+                w.l = number(v, field);
+            } else if (key == "b") {
+                w.b = number(v, field);
+            } else if (key == "bw") {
+                w.bw = number(v, field);
+            } else if (key == "welder_test") {
+                w.welderTest = flag(v, field);
+            } else if (key == "rail_bridge") {
+                w.railBridge = flag(v, field);
+            } else if (key == "welder") {
+                w.welder = text(v, field);
+            } else if (key == "process") {
+                w.process = text(v, field);
+            } else if (key == "location") {
+                w.location = text(v, field);
+            } else if (key == "remarks") {
+                w.remarks = text(v, field);
+            } else if (key == "findings") {
+                if (v.kind != JsonNode::Kind::Array)
+                    fail(field, "m\u00FCssen eine Liste sein, gefunden " + shown(v));
+                w.findings.reserve(v.items.size());
+                for (std::size_t i = 0; i < v.items.size(); ++i)
+                    w.findings.push_back(finding(v.items[i], findingField(at, i)));
+            }
+        });
         for (const char* required : {"id", "seam", "level", "t", "l", "b", "bw"})
             if (!seen[required])
-                fail(field + "." + required, "fehlt");
+                fail(at.member(required, wordOf(kWeldWords, required)), "fehlt");
         return w;
     }
 
     Record record(JsonNode& root) const
     {
-        object(root, "");
+        object(root, {});
         // Format and version first: a newer file may be built differently.
         const JsonNode* format = root.member("format");
+        const Field formatField{"format", "", ""};
         if (!format)
-            fail("format", "fehlt; die Datei ist kein Veltrano-Prüfprotokoll");
+            fail(formatField, "fehlt; die Datei ist kein Veltrano-Prüfprotokoll");
         if (format->kind != JsonNode::Kind::String || format->text != kFormatName)
-            fail("format",
+            fail(formatField,
                  "ist " + shown(*format) + ", kein Veltrano-Prüfprotokoll (erwartet " + quoted(kFormatName) + ")");
         const JsonNode* version = root.member("version");
+        const Field versionField{"version", "", ""};
         if (!version)
-            fail("version", "fehlt");
-        const auto v = integer(*version, "version", "Die Version");
+            fail(versionField, "fehlt");
+        const auto v = integer(*version, {"version", "", "Die Version"});
         const std::string versionText = messageExcerpt(version->text);
         if (!v && version->text[0] == '-')
-            fail("version", "unbekannte Version " + versionText);
+            fail(versionField, "unbekannte Version " + versionText);
         if (!v || *v > kFormatVersion)
-            fail("version", "Version " + versionText + " ist neuer als diese Programmversion (sie liest Version " +
-                                std::to_string(kFormatVersion) + "); die Datei bleibt unverändert");
+            fail(versionField, "Version " + versionText + " ist neuer als diese Programmversion (sie liest Version " +
+                                   std::to_string(kFormatVersion) + "); die Datei bleibt unverändert");
         if (*v < 1)
-            fail("version", "unbekannte Version " + versionText);
+            fail(versionField, "unbekannte Version " + versionText);
 
         Record r;
         bool hasWelds = false;
-        r.extra = members(root, "", {"format", "version", "inspection", "welds"},
-                          [&](const std::string& key, JsonNode& value, const std::string& path) {
-                              if (key == "inspection") {
-                                  r.inspection = inspection(value);
-                              } else if (key == "welds") {
-                                  hasWelds = true;
-                                  if (value.kind != JsonNode::Kind::Array)
-                                      fail(path, "muss eine Liste sein, gefunden " + shown(value));
-                                  // Each weld's part of the tree is freed as soon as
-                                  // the weld is built, so a large record is not held
-                                  // twice over.
-                                  r.welds.reserve(value.items.size());
-                                  for (std::size_t i = 0; i < value.items.size(); ++i) {
-                                      r.welds.push_back(weld(value.items[i], "welds[" + std::to_string(i) + "]"));
-                                      value.items[i] = JsonNode();
-                                  }
-                                  std::vector<JsonNode>().swap(value.items);
-                              }
-                          });
+        const Words known{{"format", ""}, {"version", ""}, {"inspection", ""}, {"welds", ""}};
+        r.extra = members(root, {}, known, [&](const std::string& key, JsonNode& value, const Field&) {
+            if (key == "inspection") {
+                r.inspection = inspection(value);
+            } else if (key == "welds") {
+                hasWelds = true;
+                if (value.kind != JsonNode::Kind::Array)
+                    fail({"welds", "", ""}, "muss eine Liste sein, gefunden " + shown(value));
+                // Each weld's part of the tree is freed as soon as the weld
+                // is built, so a large record is not held twice over.
+                r.welds.reserve(value.items.size());
+                std::set<std::string> ids;
+                for (std::size_t i = 0; i < value.items.size(); ++i) {
+                    r.welds.push_back(weld(value.items[i], i, ids));
+                    ids.insert(r.welds.back().id);
+                    value.items[i] = JsonNode();
+                }
+                std::vector<JsonNode>().swap(value.items);
+            }
+        });
         if (!hasWelds)
-            fail("welds", "fehlt");
+            fail({"welds", "", ""}, "fehlt");
         return r;
     }
 
@@ -384,34 +475,32 @@ std::string writtenShown(const WrittenNumber& n)
 }
 
 // A number whose exponent is too large to be written out is named so.
-void checkExponent(const WrittenNumber& n, const std::string& field, const std::string& file, const char* what)
+void checkExponent(const WrittenNumber& n, const Field& field, const std::string& file)
 {
     bool tooLarge = false;
     if (!ExactNumber::parse(n.text, !n.quoted, &tooLarge) && tooLarge)
-        throw RecordError(file, 0, 0, field,
-                          std::string(what) + " " + writtenShown(n) +
-                              " l\u00E4sst sich nicht lesen: Exponent zu gro\u00DF" + " (h\u00F6chstens " +
-                              std::to_string(ExactNumber::kMaxExponent) + ")");
+        failAt(file, field,
+               writtenShown(n) + " l\u00E4sst sich nicht lesen: Exponent zu gro\u00DF" + " (h\u00F6chstens " +
+                   std::to_string(ExactNumber::kMaxExponent) + ")");
 }
 
-void checkDimension(const WrittenNumber& n, const DimensionRange& r, const std::string& field, const std::string& file)
+void checkDimension(const WrittenNumber& n, const DimensionRange& r, const Field& field, const std::string& file)
 {
     const auto v = n.value();
     const bool ok = v && v->decimals() <= 2 && compare(*v, ExactNumber::fromDecimal(r.minimumDecimal())) >= 0 &&
                     compare(*v, ExactNumber::fromDecimal(r.maximumDecimal())) <= 0;
     if (!ok)
-        throw RecordError(file, 0, 0, field,
-                          "muss eine Zahl von " + rangeText(r) +
-                              " mit höchstens zwei Nachkommastellen sein, gefunden " + writtenShown(n));
+        failAt(file, field,
+               "muss eine Zahl von " + rangeText(r) + " mit höchstens zwei Nachkommastellen sein, gefunden " +
+                   writtenShown(n));
 }
 
-void checkMeasure(const WrittenNumber& n, const std::string& field, const std::string& file, const char* what)
+void checkMeasure(const WrittenNumber& n, const Field& field, const std::string& file)
 {
-    checkExponent(n, field, file, what);
+    checkExponent(n, field, file);
     const auto v = n.value();
     if (!v || v->isNegative())
-        throw RecordError(file, 0, 0, field,
-                          std::string(what) + " muss eine Zahl ab 0 sein, gefunden " + writtenShown(n));
+        failAt(file, field, "muss eine Zahl ab 0 sein, gefunden " + writtenShown(n));
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -478,9 +567,14 @@ JsonNode toJson(const Record& r)
         addText(o, "remarks", w.remarks);
         JsonNode findings = JsonNode::array();
         for (const Finding& f : w.findings) {
+            // A finding added and left without any entry is no finding.
+            if (f.isEmpty())
+                continue;
             JsonNode fo = JsonNode::object();
-            fo.add("record", JsonNode::number(std::to_string(f.record)));
-            fo.add("value", numberNode(f.value));
+            if (f.record)
+                fo.add("record", JsonNode::number(std::to_string(*f.record)));
+            if (f.value)
+                fo.add("value", numberNode(*f.value));
             if (f.length)
                 fo.add("length", numberNode(*f.length));
             addText(fo, "location", f.location);
@@ -511,35 +605,56 @@ RecordError::RecordError(std::string file, std::size_t line, std::size_t column,
 {
 }
 
+RecordError::RecordError(std::string file, std::string field, std::string place, std::string message)
+    : std::runtime_error(describeError(file, 0, 0, place.empty() ? field : place, message))
+    , m_file(std::move(file))
+    , m_line(0)
+    , m_column(0)
+    , m_field(std::move(field))
+    , m_place(std::move(place))
+    , m_message(std::move(message))
+{
+}
+
+std::string RecordError::withField() const
+{
+    if (m_place.empty() || m_field.empty())
+        return what();
+    return describeError(m_file, m_line, m_column, m_place + " (" + m_field + ")", m_message);
+}
+
 void validateRecord(const Record& record, const std::string& fileName)
 {
     if (record.inspection.date && !isIsoDate(*record.inspection.date))
-        throw RecordError(fileName, 0, 0, "inspection.date",
-                          "muss ein Datum nach ISO 8601 sein (JJJJ-MM-TT), gefunden " +
-                              quoted(*record.inspection.date));
+        failAt(fileName, {"inspection.date", "Pr\u00FCfauftrag", "Pr\u00FCfdatum"},
+               "muss ein Datum nach ISO 8601 sein (JJJJ-MM-TT), gefunden " + quoted(*record.inspection.date));
     std::map<std::string, std::size_t> ids;
     for (std::size_t i = 0; i < record.welds.size(); ++i) {
         const Weld& w = record.welds[i];
-        const std::string field = "welds[" + std::to_string(i) + "]";
+        const Field unnamed = weldField(nullptr, i);
         if (w.id.empty())
-            throw RecordError(fileName, 0, 0, field + ".id", "die Kennung der Naht ist leer");
+            failAt(fileName, unnamed.member("id", "Kennung"), "ist leer");
         if (const auto [it, added] = ids.emplace(w.id, i); !added)
-            throw RecordError(fileName, 0, 0, field + ".id",
-                              "die Kennung " + quoted(w.id) + " hat schon welds[" + std::to_string(it->second) + "]");
-        checkDimension(w.t, kRangeT, field + ".t", fileName);
-        checkDimension(w.l, kRangeL, field + ".l", fileName);
-        checkDimension(w.b, kRangeB, field + ".b", fileName);
-        checkDimension(w.bw, kRangeBw, field + ".bw", fileName);
+            failAt(fileName, unnamed.member("id", "Kennung"),
+                   quoted(w.id) + " hat schon " + weldPlace(nullptr, it->second));
+        const Field weld = weldField(&w.id, i);
+        // A fillet weld is measured by its throat thickness a.
+        checkDimension(w.t, kRangeT,
+                       weld.member("t", w.seam == SeamType::Fillet ? "Kehlnahtdicke a" : wordOf(kWeldWords, "t")),
+                       fileName);
+        checkDimension(w.l, kRangeL, weld.member("l", wordOf(kWeldWords, "l")), fileName);
+        checkDimension(w.b, kRangeB, weld.member("b", wordOf(kWeldWords, "b")), fileName);
+        checkDimension(w.bw, kRangeBw, weld.member("bw", wordOf(kWeldWords, "bw")), fileName);
         for (std::size_t k = 0; k < w.findings.size(); ++k) {
             const Finding& f = w.findings[k];
-            const std::string ff = field + ".findings[" + std::to_string(k) + "]";
-            if (f.record < 1 || f.record > 89)
-                throw RecordError(fileName, 0, 0, ff + ".record",
-                                  "die Datensatznummer muss von 1 bis 89 reichen, gefunden " +
-                                      std::to_string(f.record));
-            checkMeasure(f.value, ff + ".value", fileName, "Der Messwert");
+            const Field finding = findingField(weld, k);
+            if (f.record && (*f.record < 1 || *f.record > kLastRecord))
+                failAt(fileName, finding.member("record", wordOf(kFindingWords, "record")),
+                       recordRangeText(std::to_string(*f.record)));
+            if (f.value)
+                checkMeasure(*f.value, finding.member("value", wordOf(kFindingWords, "value")), fileName);
             if (f.length)
-                checkMeasure(*f.length, ff + ".length", fileName, "Die Länge");
+                checkMeasure(*f.length, finding.member("length", wordOf(kFindingWords, "length")), fileName);
         }
     }
 }

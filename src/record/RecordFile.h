@@ -2,9 +2,13 @@
 // The record file: JSON in UTF-8,
 //   {"format":"veltrano-record","version":1,"inspection":{...},"welds":[...]}
 // Loading checks every value and refuses what it cannot read with the file
-// and either the line and column or the field (welds[2].findings[0].value).
-// Saving writes one canonical form, so a file the program wrote is saved
-// again byte for byte, and members this version does not know travel along.
+// and either the line and column or the field.  A field of a weld or of a
+// finding is named as the inspector knows it, "Naht N1, Befund 2: Messwert
+// muss eine Zahl ab 0 sein, …", and keeps its path in the file
+// (welds[0].findings[1].value) for programs.  Saving writes one canonical
+// form, so a file the program wrote is saved again byte for byte, and
+// members this version does not know travel along; a finding with nothing
+// entered in it is left out.
 
 #include "record/FileStamp.h"
 #include "record/Record.h"
@@ -22,18 +26,31 @@ namespace veltrano::record {
 class RecordError : public std::runtime_error {
 public:
     RecordError(std::string file, std::size_t line, std::size_t column, std::string field, std::string message);
+    // An error of a field, named in words by place ("Naht N1, Befund 2",
+    // "Prüfauftrag"); what() says the place in place of the field.
+    RecordError(std::string file, std::string field, std::string place, std::string message);
 
     const std::string& file() const { return m_file; }
     std::size_t line() const { return m_line; } // 0 when the error names a field
     std::size_t column() const { return m_column; }
+    // The path in the file: welds[0].findings[1].value
     const std::string& field() const { return m_field; }
+    // The weld and finding as the inspector knows them; empty for the
+    // file's own members (format, version, welds).
+    const std::string& place() const { return m_place; }
+    // What is wrong, beginning with the entry it concerns: "Messwert muss …"
     const std::string& message() const { return m_message; }
+
+    // As what(), with the path in the file after the place, for the command
+    // line: "f.vrec: Naht N1, Befund 2 (welds[0].findings[1].value): Messwert …"
+    std::string withField() const;
 
 private:
     std::string m_file;
     std::size_t m_line;
     std::size_t m_column;
     std::string m_field;
+    std::string m_place;
     std::string m_message;
 };
 

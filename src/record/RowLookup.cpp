@@ -46,7 +46,6 @@ std::vector<int> offeredRows(const Weld& weld, const CatalogueRows& rows)
 {
     std::vector<int> offered;
     Finding probe;
-    probe.value = WrittenNumber{"0", false};
     for (int r = 1; r <= rows.rowCount(); ++r) {
         probe.record = r;
         if (judgeFinding(weld, probe, rows, ",").belongs)

@@ -148,8 +148,16 @@ SecondCriterion secondCriterion(const std::string& text, const rules::ExactWeld&
 
 // ---- verdicts ----------------------------------------------------------------
 
-void compareWithLimit(FindingVerdict& v, const ExactNumber& value, std::string_view sep)
+// A row with a numeric limit needs the measured value; without one the
+// finding stays open.
+void compareWithLimit(FindingVerdict& v, const std::optional<ExactNumber>& measuredValue, std::string_view sep)
 {
+    if (!measuredValue) {
+        v.verdict = Verdict::Open;
+        v.reason = kGiveValue;
+        return;
+    }
+    const ExactNumber& value = *measuredValue;
     const ExactNumber& limit = *v.limit;
     const int c = compare(value, limit);
     const std::string measured = "Messwert " + quantityText(value, v.unit, sep);
@@ -184,7 +192,8 @@ void byInspector(FindingVerdict& v, Judgement j)
 
 // A row whose text is the verdict, or that has no formula for this weld.
 // Returns false when the finding cannot belong to the weld.
-bool judgeByText(FindingVerdict& v, const Weld& weld, const Finding& f, const ExactNumber& value, std::string_view sep)
+bool judgeByText(FindingVerdict& v, const Weld& weld, const Finding& f, const std::optional<ExactNumber>& value,
+                 std::string_view sep)
 {
     const TextReading r = readText(v.limitText);
     switch (r.kind) {
@@ -331,31 +340,36 @@ FindingVerdict judgeFinding(const Weld& weld, const Finding& f, const CatalogueR
 {
     FindingVerdict v;
     v.record = f.record;
-    const auto value = f.value.value();
+    const auto value = f.value ? f.value->value() : std::nullopt;
     const auto exact = exactWeld(weld);
-    if (!value || value->isNegative()) {
-        v.reason = "Messwert fehlt oder ist keine Zahl ab 0";
+    if (!f.record) {
+        v.reason = kChooseRow;
+        return v;
+    }
+    if (f.value && (!value || value->isNegative())) {
+        v.reason = "Messwert ist keine Zahl ab 0";
         return v;
     }
     if (!exact) {
         v.reason = "die Maße der Naht sind ungültig";
         return v;
     }
-    if (f.record < 1 || f.record > rows.rowCount()) {
-        v.reason = "der Katalog hat keinen Datensatz " + std::to_string(f.record);
+    const int record = *f.record;
+    if (record < 1 || record > rows.rowCount()) {
+        v.reason = "der Katalog hat keinen Datensatz " + std::to_string(record);
         return v;
     }
     // The same text that the window's limit field shows for this evaluation,
     // with the welder-test records judged on the level-C text.
     const bool welderTest = weld.welderTest.value_or(false);
-    const char* column = welderTest && usesWelderTestSubstitution(f.record) ? field::kLevelC : limitColumn(weld.level);
-    v.limitText = flat(rows.text(f.record, column));
+    const char* column = welderTest && usesWelderTestSubstitution(record) ? field::kLevelC : limitColumn(weld.level);
+    v.limitText = flat(rows.text(record, column));
 
     bool belongs = true;
     if (containsZulaessig(v.limitText)) {
-        belongs = judgeByText(v, weld, f, *value, sep);
+        belongs = judgeByText(v, weld, f, value, sep);
     } else {
-        const rules::ExactEvaluation e = rules::evaluateExact(weld.level, f.record, *exact);
+        const rules::ExactEvaluation e = rules::evaluateExact(weld.level, record, *exact);
         switch (e.outcome) {
         case Outcome::NotPermitted:
             v.verdict = Verdict::Rejected;
@@ -371,11 +385,11 @@ FindingVerdict judgeFinding(const Weld& weld, const Finding& f, const CatalogueR
             v.limit = ExactNumber::fromDecimal(e.value);
             v.bound = Bound::Max;
             v.unit = e.outcome == Outcome::Mm ? "mm" : "mm\u00B2";
-            compareWithLimit(v, *value, sep);
+            compareWithLimit(v, value, sep);
             break;
         case Outcome::CatalogueText:
         case Outcome::NoResult:
-            belongs = judgeByText(v, weld, f, *value, sep);
+            belongs = judgeByText(v, weld, f, value, sep);
             break;
         }
     }

@@ -7,7 +7,9 @@
 // are verdicts decide by themselves ("nicht zulässig", "zulässig"); a finding
 // that cannot belong to the weld ("nicht zutreffend") stays open; every other
 // text needs the inspector's judgement.  Rows for short imperfections
-// ("Kurze Unregelmäßigkeiten") also check the finding's length.
+// ("Kurze Unregelmäßigkeiten") also check the finding's length.  Only a row
+// with a numeric limit (in mm, mm² or degrees) needs a measured value; a
+// finding without a catalogue row stays open.
 
 #include "record/CatalogueRows.h"
 #include "record/Record.h"
@@ -34,8 +36,13 @@ const char* verdictWord(Verdict v);
 
 enum class Bound { None, Max, Min };
 
+// The reasons of a finding that waits for an entry: no catalogue row chosen
+// yet, and no measured value for a row with a numeric limit.
+inline constexpr const char* kChooseRow = "Katalogzeile w\u00E4hlen";
+inline constexpr const char* kGiveValue = "Messwert angeben";
+
 struct FindingVerdict {
-    int record = 0;
+    std::optional<int> record; // none while no catalogue row is chosen
     Verdict verdict = Verdict::Open;
     std::optional<ExactNumber> limit; // numeric rows: the exact limit
     Bound bound = Bound::None;        // Max: value <= limit; Min: value >= limit

@@ -212,8 +212,9 @@ private:
 
     std::array<Cell, 7> findingCells(const Finding& f, const FindingVerdict& v) const
     {
-        const bool known = f.record >= 1 && f.record <= m_rows.rowCount();
-        const auto value = f.value.value();
+        const int row = f.record.value_or(0);
+        const bool known = row >= 1 && row <= m_rows.rowCount();
+        const auto value = f.value ? f.value->value() : std::nullopt;
         QString limit;
         if (v.limit) // with its direction: "≤ 0,33 mm", "≥ 110°"
             limit = QString::fromStdString(record::boundedLimitText(*v.limit, v.bound, v.unit, ","));
@@ -221,19 +222,20 @@ private:
             limit = QString::fromUtf8(kNotApplicable.data(), static_cast<qsizetype>(kNotApplicable.size()));
         else
             limit = qs(v.limitText);
-        QString measured = value ? QString::fromStdString(record::quantityText(*value, v.unit, ","))
-                                 : QString::fromStdString(f.value.text);
+        // A finding without a measured value (a crack, spatter) shows a dash.
+        const QString none = QStringLiteral("\u2013");
+        QString measured = !f.value ? none
+                           : value  ? QString::fromStdString(record::quantityText(*value, v.unit, ","))
+                                    : QString::fromStdString(f.value->text);
         const QString length = f.length ? QStringLiteral("Länge %1 mm").arg(number(*f.length)) : QString();
         QString location = optionalText(f.location);
         if (f.remark)
             location += (location.isEmpty() ? QString() : QStringLiteral(" \u2013 ")) + qs(*f.remark);
         const auto w = [](std::size_t c) { return kWidths[c] - 2 * kCellPad; };
         return {{
-            {m_measure.lines(QString::number(f.record), kCell, w(0)), kCell, {}},
-            {m_measure.lines(known ? qs(m_rows.text(f.record, field::kReference)) : QString(), kCell, w(1)), kCell, {}},
-            {m_measure.lines(known ? qs(m_rows.text(f.record, field::kImperfection)) : QString(), kCell, w(2)),
-             kCell,
-             {}},
+            {m_measure.lines(f.record ? QString::number(row) : none, kCell, w(0)), kCell, {}},
+            {m_measure.lines(known ? qs(m_rows.text(row, field::kReference)) : QString(), kCell, w(1)), kCell, {}},
+            {m_measure.lines(known ? qs(m_rows.text(row, field::kImperfection)) : QString(), kCell, w(2)), kCell, {}},
             {m_measure.lines(location, kCell, w(3)), kCell, {}},
             {m_measure.lines(measured, kCell, w(4)) + m_measure.lines(length, kCell, w(4)), kCell, {}},
             {m_measure.lines(limit, kCell, w(5)), kCell, {}},

@@ -160,10 +160,13 @@ QString FindingsModel::text(const Finding& f, const FindingVerdict* v, int colum
 {
     switch (column) {
     case ColRow:
-        return m_source.rowTitle(f.record);
+        return f.record ? m_source.rowTitle(*f.record) : QString();
     case ColValue: {
-        const auto value = f.value.value();
-        return (forEditing || !v || v->unit.empty() || !value) ? numberText(f.value)
+        // No measured value: a dash to read, an empty field to type into.
+        if (!f.value)
+            return forEditing ? QString() : QStringLiteral("\u2013");
+        const auto value = f.value->value();
+        return (forEditing || !v || v->unit.empty() || !value) ? numberText(*f.value)
                                                                : qs(record::quantityText(*value, v->unit, ","));
     }
     case ColLength:

@@ -94,8 +94,19 @@ std::optional<std::string> dateTyped(const QString& text)
     return ss(t);
 }
 
+// The file leaves out findings with nothing entered; where such a finding
+// stands still tells two records apart in the window.
 bool sameRecord(const Record& a, const Record& b)
 {
+    if (a.welds.size() != b.welds.size())
+        return false;
+    for (std::size_t i = 0; i < a.welds.size(); ++i) {
+        const auto& fa = a.welds[i].findings;
+        const auto& fb = b.welds[i].findings;
+        if (!std::equal(fa.begin(), fa.end(), fb.begin(), fb.end(),
+                        [](const Finding& x, const Finding& y) { return x.isEmpty() == y.isEmpty(); }))
+            return false;
+    }
     return record::serializeRecord(a) == record::serializeRecord(b);
 }
 
@@ -422,7 +433,7 @@ void TRecordForm::commitWeldId()
     Record candidate = m_record;
     candidate.welds[static_cast<std::size_t>(m_weld)].id = ss(WeldIdEdit->text().trimmed());
     const QString problem = problemOf(candidate);
-    markField(WeldIdEdit, problem.isEmpty() ? QString() : QStringLiteral("Kennung: %1").arg(problem));
+    markField(WeldIdEdit, problem); // "Kennung ist leer"
     if (problem.isEmpty())
         edit(QStringLiteral("Kennung ändern"), [&](Record& r) { r = candidate; });
 }
@@ -441,7 +452,7 @@ void TRecordForm::commitDimension(QLineEdit* field, WrittenNumber Weld::*member)
     }
     w.*member = typed;
     const QString problem = problemOf(candidate);
-    markField(field, problem.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(field->accessibleName(), problem));
+    markField(field, problem); // "Materialdicke t muss …"
     if (problem.isEmpty())
         edit(QStringLiteral("Maß ändern"), [&](Record& r) { r = candidate; });
 }
@@ -499,13 +510,17 @@ bool TRecordForm::setFindingCell(int row, int column, const QString& text)
     case ColRow:
         // By the title offered, by the record number, by a reference number
         // or by a part of the name: the first row of this weld that fits.
+        // Nothing typed leaves a finding without a row as it is.
+        if (t.isEmpty() && !f.record)
+            break;
         if (const int chosen = record::matchRow(ss(t), offeredRows(), *m_rows))
             f.record = chosen;
         else
             problem = QStringLiteral("Keine Katalogzeile für diese Naht passt zu »%1«").arg(t);
         break;
     case ColValue:
-        f.value = typedNumber(t);
+        // An empty field takes the measured value away: a crack has none.
+        f.value = t.isEmpty() ? std::nullopt : std::optional<WrittenNumber>(typedNumber(t));
         break;
     case ColLength:
         f.length = t.isEmpty() ? std::nullopt : std::optional<WrittenNumber>(typedNumber(t));
@@ -639,10 +654,10 @@ void TRecordForm::addFinding()
 {
     if (m_weld < 0)
         return;
-    const std::vector<int> offered = offeredRows();
-    Finding f;
-    f.record = offered.empty() ? 1 : offered.front();
-    f.value = WrittenNumber{"0", false};
+    // No row and no value yet: the finding stays open ("Katalogzeile
+    // wählen") until the inspector chooses its row, and is not saved if
+    // nothing is ever entered.
+    const Finding f;
     const int row = static_cast<int>(m_record.welds[static_cast<std::size_t>(m_weld)].findings.size());
     edit(
         QStringLiteral("Befund hinzufügen"),

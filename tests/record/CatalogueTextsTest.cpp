@@ -40,7 +40,7 @@ Finding findingOf(int record, const char* value, const char* length = nullptr)
 {
     Finding f;
     f.record = record;
-    f.value = {value, false};
+    f.value = WrittenNumber{value, false};
     if (length)
         f.length = WrittenNumber{length, false};
     return f;

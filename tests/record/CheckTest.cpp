@@ -96,7 +96,12 @@ TEST(Check, UnreadableRecordGivesFiveAndItsPlaceOnStderr)
     const CheckRun bad = check(recordWith(R"({"record":90,"value":1})"), CheckOptions::Format::Table);
     EXPECT_EQ(bad.status, kCheckUnreadable);
     EXPECT_EQ(bad.out, "");
-    EXPECT_NE(bad.err.find(".json: welds[0].findings[0].record: "), std::string::npos) << bad.err;
+    // The weld and finding as the inspector knows them, the path in the file
+    // after them for whoever mends it in an editor.
+    EXPECT_NE(bad.err.find(".json: Naht N1, Befund 1 (welds[0].findings[0].record): Katalogzeile muss eine Nummer "
+                           "von 1 bis 89 sein, gefunden 90\n"),
+              std::string::npos)
+        << bad.err;
 
     const FixtureRows rows;
     std::ostringstream out, err;
@@ -132,6 +137,35 @@ TEST(Check, JsonNamesEveryVerdictWithItsExactLimit)
     EXPECT_EQ(n2["verdict"], "open");
     EXPECT_FALSE(n2["findings"][0].contains("limit"));
     EXPECT_EQ(n2["findings"][0]["reason"], "nicht zutreffend für diese Naht (Kehlnaht, t = 5 mm)");
+}
+
+TEST(Check, FindingsWithoutValueOrRow)
+{
+    // A crack needs no measured value; a numeric row without one and a
+    // finding without its row wait for the inspector.
+    const std::string text = recordWith(R"({"record":1},{"record":13},{"location":"Wurzel"})");
+    const CheckRun json = check(text, CheckOptions::Format::Json);
+    ASSERT_EQ(json.status, kCheckRejected) << json.err;
+    const auto findings = nlohmann::ordered_json::parse(json.out)["welds"][0]["findings"];
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0],
+              nlohmann::ordered_json::parse(R"({"record":1,"verdict":"rejected","reason":"nicht zulässig"})"));
+    EXPECT_EQ(findings[1], nlohmann::ordered_json::parse(R"({"record":13,"verdict":"open","limit":"0.33","unit":"mm",)"
+                                                         R"("bound":"max","reason":"Messwert angeben"})"));
+    EXPECT_EQ(findings[2], nlohmann::ordered_json::parse(R"({"verdict":"open","reason":"Katalogzeile wählen"})"));
+
+    const CheckRun table = check(text, CheckOptions::Format::Table);
+    EXPECT_EQ(table.status, kCheckRejected);
+    EXPECT_NE(table.out.find("  Nr  Ordnungsnr.  Unregelmäßigkeit  Messwert  Grenzwert       Ergebnis        "
+                             "Begründung\n"
+                             "   1  100          Riss              –         nicht zulässig  zurückgewiesen  "
+                             "nicht zulässig\n"
+                             "  13  5011, 5012   Einbrandkerbe     –         0,33 mm         offen           "
+                             "Messwert angeben\n"
+                             "   –                                 –                         offen           "
+                             "Katalogzeile wählen\n"),
+              std::string::npos)
+        << table.out;
 }
 
 TEST(Check, TableForAPerson)
@@ -177,9 +211,11 @@ TEST(Check, JsonIsTheCompactDumpOfTheVerdicts)
         text += std::string(w ? "," : "") + R"({"id":")" + ids[w % 7] + std::to_string(w) + R"(","seam":")" +
                 (w % 2 ? "fillet" : "butt") + R"(","level":")" + "BCD"[w % 3] + R"(","t":)" +
                 std::to_string(3 + w % 9) + R"(,"l":100,"b":12,"bw":2,"findings":[)";
+        // Now and then a finding without its row or without a value.
         for (int f = 0; f < w % 6; ++f)
-            text += std::string(f ? "," : "") + R"({"record":)" + std::to_string(rowsUsed[(w + f) % 13]) +
-                    R"(,"value":)" + values[(w * 3 + f) % 8] + "}";
+            text += std::string(f ? "," : "") + R"({"remark":"x")" +
+                    ((w + f) % 7 == 6 ? "" : R"(,"record":)" + std::to_string(rowsUsed[(w + f) % 13])) +
+                    ((w + f) % 5 == 4 ? "" : std::string(R"(,"value":)") + values[(w * 3 + f) % 8]) + "}";
         text += "]}";
     }
     text += "]}";
@@ -202,10 +238,11 @@ TEST(Check, JsonIsTheCompactDumpOfTheVerdicts)
         for (std::size_t k = 0; k < wv.findings.size(); ++k) {
             const FindingVerdict& fv = wv.findings[k];
             nlohmann::ordered_json f;
-            f["record"] = fv.record;
+            if (fv.record)
+                f["record"] = *fv.record;
             f["verdict"] = verdictKey(fv.verdict);
-            if (const auto value = record.welds[i].findings[k].value.value())
-                f["value"] = value->text(".");
+            if (const auto& value = record.welds[i].findings[k].value)
+                f["value"] = value->value()->text(".");
             if (fv.limit) {
                 f["limit"] = fv.limit->text(".");
                 f["unit"] = fv.unit;

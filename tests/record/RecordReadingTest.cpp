@@ -214,14 +214,14 @@ TEST(RecordReading, EveryValidJsonNumberIsReadExactly)
 {
     // A tiny measured value and zero with a large exponent are numbers from 0.
     const Record tiny = parseRecord(recordWith("3.3", "1e-401"), "a.json");
-    const auto v = tiny.welds[0].findings[0].value.value();
+    const auto v = tiny.welds[0].findings[0].value->value();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->text(), "0." + std::string(400, '0') + "1");
     const Record zero = parseRecord(recordWith("3.3", "0e999"), "a.json");
-    EXPECT_TRUE(zero.welds[0].findings[0].value.value()->isZero());
-    EXPECT_EQ(zero.welds[0].findings[0].value.text, "0e999"); // kept as written
+    EXPECT_TRUE(zero.welds[0].findings[0].value->value()->isZero());
+    EXPECT_EQ(zero.welds[0].findings[0].value->text, "0e999"); // kept as written
     EXPECT_TRUE(
-        parseRecord(recordWith("3.3", "0.0e-99999999999999999999"), "a.json").welds[0].findings[0].value.value());
+        parseRecord(recordWith("3.3", "0.0e-99999999999999999999"), "a.json").welds[0].findings[0].value->value());
 
     // 1e400 is valid JSON: as a dimension it is out of range, not broken JSON.
     const RecordError huge = errorOf(recordWith("1e400", "0.2"));

@@ -48,7 +48,8 @@ Finding makeFinding(int record, const char* value, const char* length = nullptr,
 {
     Finding f;
     f.record = record;
-    f.value = {value, true};
+    if (value)
+        f.value = WrittenNumber{value, true};
     if (length)
         f.length = WrittenNumber{length, true};
     f.judgement = j;
@@ -271,11 +272,56 @@ TEST(Verdict, Findings)
         {"value written with an exponent", thin33,
          [] {
              Finding f = makeFinding(13, "3.3e-1");
-             f.value.quoted = false;
+             f.value->quoted = false;
              return f;
          }(),
          Verdict::Accepted, "0.33", ""},
-        {"unreadable value stays open", thin33, makeFinding(13, "viel"), Verdict::Open, "", "Messwert fehlt"},
+        {"unreadable value stays open", thin33, makeFinding(13, "viel"), Verdict::Open, "",
+         "Messwert ist keine Zahl ab 0"},
+
+        // only a numeric limit needs a measured value
+        {"crack without a value", {kButt, kC}, makeFinding(1, nullptr), Verdict::Rejected, "", "nicht zulässig"},
+        {"zulässig without a value", {kButt, kC}, makeFinding(10, nullptr), Verdict::Accepted, "", "zulässig"},
+        {"inspector accepts without a value",
+         {kButt, kD},
+         makeFinding(29, nullptr, nullptr, Judgement::Accepted),
+         Verdict::Accepted,
+         "",
+         "vom Prüfer angenommen"},
+        {"no text at all without a value",
+         {kButt, kC},
+         makeFinding(35, nullptr),
+         Verdict::Open,
+         "",
+         "Bewertung durch den Prüfer nötig"},
+        {"not applicable without a value",
+         {kButt, kC, "3"},
+         makeFinding(13, nullptr),
+         Verdict::Open,
+         "",
+         "nicht zutreffend"},
+        {"numeric row without a value", thin33, makeFinding(13, nullptr), Verdict::Open, "0.33", "Messwert angeben"},
+        {"angle row without a value", {kButt, kB}, makeFinding(20, nullptr), Verdict::Open, "150", "Messwert angeben"},
+        {"numeric row without value or length",
+         {kButt, kC, "2"},
+         makeFinding(12, nullptr),
+         Verdict::Open,
+         "0.2",
+         "Messwert angeben; Länge angeben"},
+        {"too long is rejected without a value",
+         {kButt, kC, "2"},
+         makeFinding(12, nullptr, "30"),
+         Verdict::Rejected,
+         "0.2",
+         "keine kurze Unregelmäßigkeit"},
+        {"no row chosen", thin33, Finding{}, Verdict::Open, "", "Katalogzeile wählen"},
+        {"no row chosen, a value typed", thin33,
+         [] {
+             Finding f;
+             f.value = WrittenNumber{"0.1", false};
+             return f;
+         }(),
+         Verdict::Open, "", "Katalogzeile wählen"},
     };
     const FixtureRows rows;
     for (const Case& c : cases) {
@@ -313,10 +359,13 @@ TEST(Verdict, WeldsAndRecordsCombineTheirParts)
     const Finding accepted = makeFinding(10, "1");
     const Finding open = makeFinding(29, "1");
     const Finding rejected = makeFinding(1, "1");
+    const Finding unchosen; // added, its row not chosen yet
 
     Weld w = makeWeld({kButt, kD});
     EXPECT_EQ(judgeWeld(w, rows).verdict, Verdict::Accepted);
     EXPECT_EQ(judgeWeld(w, rows).reason, "keine Befunde");
+    w.findings = {accepted, unchosen};
+    EXPECT_EQ(judgeWeld(w, rows).verdict, Verdict::Open) << "a finding without its row is no rejection";
     w.findings = {accepted, open, accepted};
     EXPECT_EQ(judgeWeld(w, rows).verdict, Verdict::Open);
     w.findings.push_back(rejected);

@@ -51,7 +51,7 @@ Finding finding(int row, const char* value, const std::string& location)
 {
     Finding f;
     f.record = row;
-    f.value = {value, false};
+    f.value = WrittenNumber{value, false};
     f.location = location;
     return f;
 }
@@ -267,6 +267,30 @@ TEST_F(RecordPrintTest, LimitIsPrintedWithItsDirection)
     }
 }
 
+TEST_F(RecordPrintTest, FindingsWithoutValueOrRowPrintADash)
+{
+    // A crack is printed without a measured value, never as "0"; a numeric
+    // row without one and a finding without its row are open.
+    Record r;
+    Weld w = weld("N1", "3.3");
+    Finding crack = finding(1, "0", "Mitte");
+    crack.value.reset();
+    Finding unmeasured = finding(13, "0", "Wurzelseite");
+    unmeasured.value.reset();
+    Finding unchosen;
+    unchosen.location = "Decklage";
+    w.findings = {crack, unmeasured, unchosen};
+    r.welds.push_back(w);
+    const PdfPage page = print(r).at(0);
+    EXPECT_EQ(lineOf(page, QStringLiteral("Mitte")).toStdString(), "1 100 Riss Mitte – nicht zulässig zurückgewiesen");
+    EXPECT_EQ(lineOf(page, QStringLiteral("Wurzelseite")).toStdString(),
+              "13 5011, 5012 Einbrandkerbe Wurzelseite – ≤ 0,33 mm offen");
+    EXPECT_EQ(lineOf(page, QStringLiteral("Decklage")).toStdString(), "– Decklage – offen");
+    const QString text = pageText(page);
+    EXPECT_TRUE(text.contains(QStringLiteral("Messwert angeben"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Katalogzeile wählen"))) << text.toStdString();
+}
+
 TEST_F(RecordPrintTest, TitleNamesTheRecordsMethod)
 {
     const struct {
@@ -394,7 +418,7 @@ TEST_F(RecordPrintTest, WordsBreakOnlyWithAHyphenAndNumbersKeepTheirUnits)
     Weld w = weld("N1", "10");
     w.level = QualityLevel::D;
     Finding f = finding(29, "1,25", longWord.toStdString() + " Wurzel-/Decklage");
-    f.value.quoted = true;
+    f.value->quoted = true;
     f.length = WrittenNumber{"20", false};
     w.findings.push_back(f);
     Finding g = finding(13, "0.5", "Seite");

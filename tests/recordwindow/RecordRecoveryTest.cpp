@@ -36,7 +36,7 @@ record::Record sampleRecord(const char* order)
     w.bw = {"2", false};
     record::Finding f;
     f.record = 13;
-    f.value = {"0.34", false};
+    f.value = record::WrittenNumber{"0.34", false};
     w.findings.push_back(f);
     r.welds.push_back(w);
     return r;

@@ -70,7 +70,7 @@ private slots:
         typeFinding(*form, "13", "0,34");
         QCOMPARE(r.welds[0].findings.size(), std::size_t(1));
         QCOMPARE(r.welds[0].findings[0].record, 13);
-        QCOMPARE(r.welds[0].findings[0].value.text, std::string("0.34"));
+        QCOMPARE(r.welds[0].findings[0].value->text, std::string("0.34"));
         // 0,1 t of 3,3 mm, exactly, and a verdict in words and colour.
         QCOMPARE(cell(*form, 0, ColLimit), QStringLiteral("0,33 mm"));
         QCOMPARE(cell(*form, 0, ColValue), QStringLiteral("0,34 mm"));
@@ -83,8 +83,8 @@ private slots:
         // Undo and redo, from the table.
         form->FindingsView->setFocus();
         key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(form->currentRecord().welds[0].findings[0].value.text, std::string("0"));
-        QCOMPARE(cell(*form, 0, ColVerdict), QStringLiteral("angenommen"));
+        QVERIFY(!form->currentRecord().welds[0].findings[0].value);
+        QCOMPARE(cell(*form, 0, ColVerdict), QStringLiteral("offen"));
         key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(cell(*form, 0, ColVerdict), QStringLiteral("zurückgewiesen"));
 
@@ -140,9 +140,9 @@ private slots:
             const char* reason;
         };
         const Case cases[] = {
-            {"value no number", ColValue, "abc", "Der Messwert muss eine Zahl ab 0 sein"},
-            {"value negative", ColValue, "-1", "Der Messwert muss eine Zahl ab 0 sein"},
-            {"length no number", ColLength, "1,2,3", "Die Länge muss eine Zahl ab 0 sein"},
+            {"value no number", ColValue, "abc", "Messwert muss eine Zahl ab 0 sein"},
+            {"value negative", ColValue, "-1", "Messwert muss eine Zahl ab 0 sein"},
+            {"length no number", ColLength, "1,2,3", "Länge muss eine Zahl ab 0 sein"},
             {"row unknown", ColRow, "gibt es nicht", "Keine Katalogzeile für diese Naht passt"},
         };
         for (const Case& c : cases) {
@@ -156,7 +156,7 @@ private slots:
             QVERIFY2(cell(*form, 0, c.column) == QString::fromUtf8(c.typed), c.name);
             QVERIFY2(cell(*form, 0, c.column, Qt::ToolTipRole).contains(QString::fromUtf8(c.reason)),
                      qPrintable(cell(*form, 0, c.column, Qt::ToolTipRole)));
-            QCOMPARE(form->currentRecord().welds[0].findings[0].value.text, std::string("0.3"));
+            QCOMPARE(form->currentRecord().welds[0].findings[0].value->text, std::string("0.3"));
             QCOMPARE(form->currentRecord().welds[0].findings[0].record, 13);
         }
         QVERIFY(form->currentRecord().welds[0].findings[0].length == std::nullopt);
@@ -256,7 +256,7 @@ private slots:
 
         const Record read = record::loadRecord(file.toStdString());
         QCOMPARE(record::serializeRecord(read), record::serializeRecord(form->currentRecord()));
-        QCOMPARE(read.welds.at(0).findings.at(0).value.text, std::string("0.34"));
+        QCOMPARE(read.welds.at(0).findings.at(0).value->text, std::string("0.34"));
         QCOMPARE(read.inspection.component, std::optional<std::string>("Bauteil 3"));
     }
 

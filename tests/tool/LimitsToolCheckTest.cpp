@@ -51,6 +51,9 @@ TEST_F(LimitsToolCheck, ExitStatusIsTheRecordsVerdict)
         {R"({"record":35,"value":1,"judgement":"rejected"})", 1},
         {R"({"record":13,"value":0.2},{"record":35,"value":1})", 6},
         {R"({"record":90,"value":1})", 5},                                  // no such catalogue row
+        {R"({"record":1})", 1},                                             // a crack needs no value
+        {R"({"record":13})", 6},                                            // a numeric row does
+        {R"({"location":"Wurzel"})", 6},                                    // no row chosen yet
     };
     for (const Case& c : cases) {
         const QString file = write(recordWith(c.findings));
@@ -85,6 +88,39 @@ TEST_F(LimitsToolCheck, JsonGivesTheExactLimitAndTheTableEscapesTheRecordsTexts)
     EXPECT_NE(table.out.find("0,33 mm"), std::string::npos) << table.out;
     EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
     EXPECT_EQ(table.out.find("\xC2\x9B"), std::string::npos);
+}
+
+TEST_F(LimitsToolCheck, FindingWithoutValueAndErrorsInTheInspectorsWords)
+{
+    // A crack without a measured value: the JSON leaves the member out, the
+    // table shows a dash.
+    const QString crack = write(recordWith(R"({"record":1})"));
+    const ToolRun json = runTool({"--check", crack, "--format", "json"});
+    ASSERT_EQ(json.status, 1) << json.err;
+    const QJsonObject finding = QJsonDocument::fromJson(QByteArray::fromStdString(json.out))
+                                    .object()
+                                    .value("welds")
+                                    .toArray()
+                                    .at(0)
+                                    .toObject()
+                                    .value("findings")
+                                    .toArray()
+                                    .at(0)
+                                    .toObject();
+    EXPECT_EQ(finding.value("record").toInt(), 1);
+    EXPECT_FALSE(finding.contains("value")) << json.out;
+    EXPECT_EQ(finding.value("verdict").toString(), "rejected");
+    const ToolRun table = runTool({"--check", crack});
+    EXPECT_NE(table.out.find("Riss              \u2013         nicht zul\u00E4ssig"), std::string::npos) << table.out;
+
+    // A bad value is named by weld and finding, then its path in the file.
+    const QString bad = write(recordWith(R"({"record":13,"value":0.2},{"record":13,"value":-1})"));
+    const ToolRun refused = runTool({"--check", bad});
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "veltrano-limits: " + bad.toStdString() +
+                               ": Naht N1, Befund 2 (welds[0].findings[1].value): Messwert muss eine Zahl ab 0 sein, "
+                               "gefunden -1\n");
 }
 
 // A listing far longer than one block of output: the terminal escaping is
