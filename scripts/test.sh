@@ -4,9 +4,10 @@
 #
 #  1. everything (program, tool, tests, benchmarks) built with Clang under
 #     AddressSanitizer and UndefinedBehaviorSanitizer, and the whole suite run
-#     in that build: one build checks Clang's warnings and the sanitizers;
+#     in that build: one build checks Clang's warnings (a warning fails it)
+#     and the sanitizers;
 #  2. the Debian package, a release build with GCC and Debian's hardening
-#     flags, checked unpacked (CI, VELTRANO_PACKAGE_APT_CHECK=1, also installs
+#     flags (a warning fails it), checked unpacked (CI, VELTRANO_PACKAGE_APT_CHECK=1, also installs
 #     and removes it with apt-get);
 #  3. the standard-C++ cores on Windows (MinGW-w64, their tests under Wine)
 #     and against LLVM's libc++.
@@ -53,7 +54,7 @@ portability_install=$!
 
 begin "building everything with Clang, ASan and UBSan"
 cmake -S . -B build-sanitize "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DVELTRANO_SANITIZE=ON
+  -DVELTRANO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-sanitize -j"$jobs"
 end
 

@@ -121,8 +121,14 @@ bool replaceFile(const QString& target, const std::string& path, const struct st
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const quint64 random = QRandomGenerator::system()->generate64();
-        temp = (folder / ("." + file.filename().string() + "." + QByteArray::number(random, 36).toStdString() + ".tmp"))
-                   .string();
+        // Put together piece by piece: GCC 12 warns falsely (-Wrestrict) on
+        // a chain of string additions starting with a literal.
+        std::string name = ".";
+        name += file.filename().string();
+        name += '.';
+        name += QByteArray::number(random, 36).toStdString();
+        name += ".tmp";
+        temp = (folder / name).string();
         // Created with the permissions a new file gets (the umask applies).
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST)

@@ -228,8 +228,10 @@ std::pair<fs::path, std::int64_t> writeTemporary(const std::string& name, const 
             abandon("die Rechte der Datei lassen sich nicht lesen", lastError());
         // Owner and group where the process may set them; a group of the
         // user's own at least.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Failing that too, the file keeps the user's own group.
+            [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        }
         if (::fchmod(fd, st.st_mode & 07777) != 0)
             abandon("die Rechte der Datei lassen sich nicht übernehmen", lastError());
     }
