@@ -165,6 +165,7 @@ void compareWithLimit(FindingVerdict& v, const ExactNumber& value, std::string_v
 
 void byInspector(FindingVerdict& v, Judgement j)
 {
+    v.inspectorDecides = true;
     const std::string what = v.limitText.empty() ? "kein Grenzwert" : v.limitText;
     switch (j) {
     case Judgement::Accepted:
@@ -327,6 +328,11 @@ std::string boundedLimitText(const ExactNumber& limit, Bound bound, std::string_
     return s.append(unit);
 }
 
+QualityLevel textLevel(const Weld& weld, int record)
+{
+    return weld.welderTest.value_or(false) && usesWelderTestSubstitution(record) ? QualityLevel::C : weld.level;
+}
+
 FindingVerdict judgeFinding(const Weld& weld, const Finding& f, const CatalogueRows& rows, std::string_view sep)
 {
     FindingVerdict v;
@@ -347,9 +353,7 @@ FindingVerdict judgeFinding(const Weld& weld, const Finding& f, const CatalogueR
     }
     // The same text that the window's limit field shows for this evaluation,
     // with the welder-test records judged on the level-C text.
-    const bool welderTest = weld.welderTest.value_or(false);
-    const char* column = welderTest && usesWelderTestSubstitution(f.record) ? field::kLevelC : limitColumn(weld.level);
-    v.limitText = flat(rows.text(f.record, column));
+    v.limitText = flat(rows.text(f.record, limitColumn(textLevel(weld, f.record))));
 
     bool belongs = true;
     if (containsZulaessig(v.limitText)) {
