@@ -54,13 +54,21 @@ std::vector<int> offeredRows(const Weld& weld, const CatalogueRows& rows)
     return offered;
 }
 
+RowNames rowNames(int row, const CatalogueRows& rows)
+{
+    if (row < 1 || row > rows.rowCount())
+        return {};
+    return {simplified(rows.text(row, field::kGroup)), simplified(rows.text(row, field::kReference)),
+            simplified(rows.text(row, field::kImperfection))};
+}
+
 std::string rowTitle(int row, const CatalogueRows& rows)
 {
     if (row < 1 || row > rows.rowCount())
         return std::to_string(row);
-    const std::string reference = simplified(rows.text(row, field::kReference));
-    const std::string name = simplified(rows.text(row, field::kImperfection));
-    return std::to_string(row) + " \u2013 " + (reference.empty() ? name : reference + " " + name);
+    const RowNames names = rowNames(row, rows);
+    return std::to_string(row) + " \u2013 " +
+           (names.reference.empty() ? names.name : names.reference + " " + names.name);
 }
 
 int matchRow(std::string_view typed, const std::vector<int>& offered, const CatalogueRows& rows)

@@ -18,6 +18,16 @@ namespace veltrano::record {
 // catalogue order.
 std::vector<int> offeredRows(const Weld& weld, const CatalogueRows& rows);
 
+// What the catalogue calls a row: its group ("1 Oberflächenunregelmäßigkeiten"),
+// its reference numbers ("5011, 5012") and its name, each with its white
+// space made single; all empty for a number outside the catalogue.
+struct RowNames {
+    std::string group;
+    std::string reference;
+    std::string name;
+};
+RowNames rowNames(int row, const CatalogueRows& rows);
+
 // "13 – 5011, 5012 Einbrandkerbe": the row's number, its reference number
 // and its name, each with its white space made single; without a reference
 // number "86 – Mehrfachunregelmäßigkeiten (Stumpfnaht)".  A number outside

@@ -173,6 +173,7 @@ void compareWithLimit(FindingVerdict& v, const std::optional<ExactNumber>& measu
 
 void byInspector(FindingVerdict& v, Judgement j)
 {
+    v.inspectorDecides = true;
     const std::string what = v.limitText.empty() ? "kein Grenzwert" : v.limitText;
     switch (j) {
     case Judgement::Accepted:
@@ -336,6 +337,11 @@ std::string boundedLimitText(const ExactNumber& limit, Bound bound, std::string_
     return s.append(unit);
 }
 
+QualityLevel textLevel(const Weld& weld, int record)
+{
+    return weld.welderTest.value_or(false) && usesWelderTestSubstitution(record) ? QualityLevel::C : weld.level;
+}
+
 FindingVerdict judgeFinding(const Weld& weld, const Finding& f, const CatalogueRows& rows, std::string_view sep)
 {
     FindingVerdict v;
@@ -361,9 +367,7 @@ FindingVerdict judgeFinding(const Weld& weld, const Finding& f, const CatalogueR
     }
     // The same text that the window's limit field shows for this evaluation,
     // with the welder-test records judged on the level-C text.
-    const bool welderTest = weld.welderTest.value_or(false);
-    const char* column = welderTest && usesWelderTestSubstitution(record) ? field::kLevelC : limitColumn(weld.level);
-    v.limitText = flat(rows.text(record, column));
+    v.limitText = flat(rows.text(record, limitColumn(textLevel(weld, record))));
 
     bool belongs = true;
     if (containsZulaessig(v.limitText)) {

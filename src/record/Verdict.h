@@ -49,6 +49,7 @@ struct FindingVerdict {
     std::string unit;                 // "mm", "mm²" or "°" with a limit
     std::string limitText;            // the catalogue's limit text that was read
     bool belongs = true;              // false: the row cannot belong to this weld ("nicht zutreffend")
+    bool inspectorDecides = false;    // the row's text sets no limit: the inspector's judgement decides
     std::string reason;
 };
 
@@ -63,6 +64,11 @@ struct RecordVerdict {
     std::string reason;
     std::vector<WeldVerdict> welds;
 };
+
+// The quality level whose catalogue text judges a finding of the row on the
+// weld: the weld's own, or C for the rows a welder test judges on the
+// level-C text.
+QualityLevel textLevel(const Weld& weld, int record);
 
 // The decimal separator is that of the numbers in the reasons.
 FindingVerdict judgeFinding(const Weld& weld, const Finding& finding, const CatalogueRows& rows,

@@ -1,9 +1,13 @@
 #include "recordwindow/FindingsTable.h"
 
+#include "evaluation/WeldWords.h"
+#include "record/PlainText.h"
+#include "record/RowLookup.h"
+#include "recordwindow/RowPicker.h"
 #include "recordwindow/VerdictLook.h"
 
 #include <QComboBox>
-#include <QCompleter>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -28,6 +32,24 @@ QString qs(const std::string& s)
 const char* const kColumnTitles[ColumnCount] = {"Katalogzeile", "Messwert",  "Länge [mm]",
                                                 "Ort",          "Bemerkung", "Urteil des Prüfers",
                                                 "Grenzwert",    "Ergebnis",  "Begründung"};
+
+// Why the judgement of a finding whose verdict is computed cannot be
+// entered; a judgement kept in the file from before is named.
+QString judgementNotNeeded(const Finding& f, const FindingVerdict& v)
+{
+    QString why;
+    if (v.limit)
+        why = QStringLiteral("Das Ergebnis ergibt sich aus dem Grenzwert; ein Urteil des Prüfers wird hier nicht "
+                             "gebraucht.");
+    else if (v.belongs && v.verdict != record::Verdict::Open)
+        why = QStringLiteral("Das Ergebnis steht im Katalog; ein Urteil des Prüfers wird hier nicht gebraucht.");
+    else
+        why = QStringLiteral("Ein Urteil des Prüfers zählt hier nicht: %1.").arg(qs(v.reason));
+    if (f.judgement != Judgement::None)
+        why += QStringLiteral("\nDas gespeicherte Urteil »%1« bleibt in der Datei, zählt aber nicht.")
+                   .arg(judgementText(f.judgement));
+    return why;
+}
 
 } // namespace
 
@@ -76,6 +98,13 @@ QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags FindingsModel::flags(const QModelIndex& index) const
 {
+    // The inspector's judgement is taken only where it decides the verdict;
+    // elsewhere it stands greyed.
+    if (index.column() == ColJudgement) {
+        const FindingVerdict* v = m_source.findingVerdict(index.row());
+        if (!v || !v->inspectorDecides)
+            return Qt::NoItemFlags;
+    }
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() <= kLastEditable)
         f |= Qt::ItemIsEditable;
@@ -141,8 +170,10 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (isBad)
             return m_source.badReason(index.row(), index.column());
-        if (v && index.column() >= ColLimit)
-            return qs(v->reason);
+        return toolTip(*w, f, v, index.column());
+    case Qt::AccessibleDescriptionRole:
+        if (index.column() == ColJudgement && !(flags(index) & Qt::ItemIsEnabled))
+            return toolTip(*w, f, v, index.column());
         return {};
     default:
         return {};
@@ -180,8 +211,8 @@ QString FindingsModel::text(const Finding& f, const FindingVerdict* v, int colum
     case ColLimit:
         if (!v)
             return {};
-        if (v->limit)
-            return qs(record::quantityText(*v->limit, v->unit, ","));
+        if (v->limit) // with its direction: "≤ 0,33 mm", "≥ 110°"
+            return qs(record::boundedLimitText(*v->limit, v->bound, v->unit, ","));
         return v->belongs ? qs(v->limitText) : QStringLiteral("nicht zutreffend");
     case ColVerdict:
         return v ? verdictText(v->verdict) : QString();
@@ -190,6 +221,45 @@ QString FindingsModel::text(const Finding& f, const FindingVerdict* v, int colum
     default:
         return {};
     }
+}
+
+QString FindingsModel::toolTip(const Weld& w, const Finding& f, const FindingVerdict* v, int column) const
+{
+    if (!v)
+        return {};
+    if (column >= ColLimit)
+        return qs(v->reason);
+    if (column == ColJudgement)
+        return v->inspectorDecides ? QString() : judgementNotNeeded(f, *v);
+    if (column != ColRow)
+        return {};
+    // The whole row, which the column may cut: number, reference numbers,
+    // name and group, and the level's limit text for this weld.
+    if (!f.record)
+        return qs(v->reason); // "Katalogzeile wählen"
+    const int row = *f.record;
+    const record::CatalogueRows& rows = m_source.catalogueRows();
+    const record::RowNames names = record::rowNames(row, rows);
+    if (names.name.empty())
+        return qs(v->reason);
+    QStringList lines{QStringLiteral("Zeile %1: %2").arg(row).arg(qs(names.name))};
+    if (!names.reference.empty())
+        lines << (names.reference.find(',') == std::string::npos ? QStringLiteral("Ordnungsnummer %1")
+                                                                 : QStringLiteral("Ordnungsnummern %1"))
+                     .arg(qs(names.reference));
+    if (!names.group.empty())
+        lines << QStringLiteral("Gruppe %1").arg(qs(names.group));
+    const QualityLevel level = record::textLevel(w, row);
+    lines << QStringLiteral("Bewertungsgruppe %1%2: %3")
+                 .arg(QString::fromLatin1(levelLetter(level)),
+                      level == w.level ? QString() : QStringLiteral(" (Schweißerprüfung)"),
+                      qs(record::simplified(rows.text(row, limitColumn(level)))));
+    if (v->limit)
+        lines << QStringLiteral("Grenzwert für diese Naht: %1")
+                     .arg(qs(record::boundedLimitText(*v->limit, v->bound, v->unit, ",")));
+    else if (!v->belongs)
+        lines << qs(v->reason);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------------------
@@ -216,30 +286,17 @@ QWidget* FindingsDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     w->setAccessibleName(name);
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && index.column() == ColRow) {
         // The rows that can belong to this weld, found by number,
-        // reference number or any part of the name.
-        QStringList titles;
+        // reference number or any part of the name, under their groups.
+        std::vector<RowPicker::Entry> entries;
         for (int row : m_source.offeredRows())
-            titles << m_source.rowTitle(row);
-        auto* completer = new QCompleter(titles, edit);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        completer->setFilterMode(Qt::MatchContains);
-        completer->setCompletionMode(QCompleter::PopupCompletion);
-        completer->setMaxVisibleItems(12);
-        edit->setCompleter(completer);
+            entries.push_back({m_source.rowTitle(row), qs(record::rowNames(row, m_source.catalogueRows()).group)});
+        auto* picker = new RowPicker(entries, edit);
         edit->setPlaceholderText(QStringLiteral("Nummer, Ordnungsnummer oder Name"));
-        // A row picked from the list is taken over at once, as Enter
-        // would; later, so that the list has finished with the key.
         auto* self = const_cast<FindingsDelegate*>(this);
-        QObject::connect(
-            completer, qOverload<const QString&>(&QCompleter::activated), edit,
-            [self, edit](const QString& title) {
-                if (!edit->isVisible())
-                    return; // already taken over and closed
-                edit->setText(title);
-                emit self->commitData(edit);
-                emit self->closeEditor(edit, QAbstractItemDelegate::EditNextItem);
-            },
-            Qt::QueuedConnection);
+        picker->onTake = [self, edit](QAbstractItemDelegate::EndEditHint hint) {
+            emit self->commitData(edit);
+            emit self->closeEditor(edit, hint);
+        };
     }
     return w;
 }
@@ -280,6 +337,25 @@ bool FindingsDelegate::eventFilter(QObject* object, QEvent* event)
 
 // ---------------------------------------------------------------------------
 // The view
+
+FindingsTable::FindingsTable(QWidget* parent)
+    : QTableView(parent)
+{
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { resizeRowsToContents(); });
+}
+
+// The rows are fitted when the texts change, and not on every layout, which
+// would also ask the model while the window goes.
+void FindingsTable::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    const auto fit = [this] { resizeRowsToContents(); };
+    connect(model, &QAbstractItemModel::modelReset, this, fit);
+    connect(model, &QAbstractItemModel::dataChanged, this, fit);
+    connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+}
 
 void FindingsTable::keyPressEvent(QKeyEvent* event)
 {
@@ -329,17 +405,21 @@ void FindingsTable::moveOn(int step)
     if (!current.isValid())
         return;
     int row = current.row();
-    int column = std::min(current.column(), kLastEditable) + step;
-    if (column > kLastEditable) {
-        column = 0;
-        ++row;
-    } else if (column < 0) {
-        column = kLastEditable;
-        --row;
-    }
-    if (row < 0 || row >= model()->rowCount())
-        return;
-    const QModelIndex next = model()->index(row, column);
+    int column = std::min(current.column(), kLastEditable);
+    QModelIndex next;
+    do { // past the fields that take no entry, such as a judgement not needed
+        column += step;
+        if (column > kLastEditable) {
+            column = 0;
+            ++row;
+        } else if (column < 0) {
+            column = kLastEditable;
+            --row;
+        }
+        if (row < 0 || row >= model()->rowCount())
+            return;
+        next = model()->index(row, column);
+    } while (!(next.flags() & Qt::ItemIsEditable));
     setCurrentIndex(next);
     edit(next);
 }

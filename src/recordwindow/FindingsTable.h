@@ -4,6 +4,7 @@
 // entries and the view that walks them from the keyboard.  The model reads
 // the record window through the small FindingsSource interface.
 
+#include "record/CatalogueRows.h"
 #include "record/Record.h"
 #include "record/Verdict.h"
 
@@ -59,6 +60,8 @@ public:
     // The catalogue rows that can belong to the weld, and their titles.
     virtual std::vector<int> offeredRows() const = 0;
     virtual QString rowTitle(int row) const = 0;
+    // The catalogue the rows come from: their groups, names and limit texts.
+    virtual const record::CatalogueRows& catalogueRows() const = 0;
     // Takes an entry over, or keeps it refused with its reason; false when
     // the cell takes no entry.
     virtual bool setFindingCell(int row, int column, const QString& text) = 0;
@@ -86,6 +89,7 @@ public:
 
 private:
     QString text(const record::Finding& f, const record::FindingVerdict* v, int column, bool forEditing) const;
+    QString toolTip(const record::Weld& w, const record::Finding& f, const record::FindingVerdict* v, int column) const;
 
     FindingsSource& m_source;
     int m_rows = 0;
@@ -93,7 +97,8 @@ private:
 };
 
 // Editors of the findings table.  Enter takes the entry over and goes on to
-// the next field, as Tab does.
+// the next field, as Tab does; the catalogue row is picked from the rows
+// offered for the weld (RowPicker).
 class FindingsDelegate : public QStyledItemDelegate {
 public:
     FindingsDelegate(const FindingsSource& source, QObject* parent);
@@ -110,10 +115,13 @@ private:
 };
 
 // The view: Del removes a finding, Ins adds one, Esc brings a refused entry's
-// last valid value back; Enter and Tab go through the entries in their order.
+// last valid value back; Enter and Tab go through the entries in their order,
+// past those that take none.  Every finding is as tall as its longest text, so
+// a catalogue row's name stands whole.
 class FindingsTable : public QTableView {
 public:
-    using QTableView::QTableView;
+    explicit FindingsTable(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
 
     std::function<void()> onDelete;
     std::function<void()> onInsert;

@@ -183,6 +183,10 @@ TRecordForm::~TRecordForm()
     // No handler may run on a half-destroyed window.
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
+    // The findings table and its model read this window: they go while it
+    // is still whole, an editor open in the table included.
+    delete takeCentralWidget();
+    delete m_model;
 }
 
 bool TRecordForm::eventFilter(QObject* watched, QEvent* event)

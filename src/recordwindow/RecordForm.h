@@ -194,6 +194,7 @@ private:
     QString badReason(int row, int column) const override;
     std::vector<int> offeredRows() const override;
     QString rowTitle(int row) const override;
+    const record::CatalogueRows& catalogueRows() const override { return *m_rows; }
     bool setFindingCell(int row, int column, const QString& text) override;
     QFont tableFont() const override { return font(); }
 

@@ -76,6 +76,32 @@ TEST(RowLookup, TitleHoldsNumberReferenceAndName)
     EXPECT_EQ(rowTitle(13, RaggedRows()), "13 \u2013 5011, 5012 Einbrand kerbe");
 }
 
+TEST(RowLookup, NamesHoldGroupReferenceAndName)
+{
+    class GroupedRows : public RaggedRows {
+    public:
+        std::string text(int record, std::string_view field) const override
+        {
+            if (field == "Gruppe")
+                return record == 13 ? " 1  Oberfl\u00E4chenunregelm\u00E4\u00DFigkeiten\n" : "";
+            return RaggedRows::text(record, field);
+        }
+    };
+    const GroupedRows rows;
+    const RowNames names = rowNames(13, rows);
+    EXPECT_EQ(names.group, "1 Oberfl\u00E4chenunregelm\u00E4\u00DFigkeiten");
+    EXPECT_EQ(names.reference, "5011, 5012");
+    EXPECT_EQ(names.name, "Einbrand kerbe");
+    // A row without a group or a reference number has them empty; outside the
+    // catalogue there is nothing.
+    EXPECT_EQ(rowNames(86, rows).group, "");
+    EXPECT_EQ(rowNames(86, rows).reference, "");
+    for (int outside : {0, 90}) {
+        const RowNames none = rowNames(outside, rows);
+        EXPECT_TRUE(none.group.empty() && none.reference.empty() && none.name.empty()) << outside;
+    }
+}
+
 TEST(RowLookup, TypedTextNamesTheFirstFittingRow)
 {
     const FixtureRows rows;

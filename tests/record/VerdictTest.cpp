@@ -333,6 +333,44 @@ TEST(Verdict, Findings)
     }
 }
 
+// The window takes the inspector's judgement only where it decides: on rows
+// whose text sets no limit and gives no verdict of its own.
+TEST(Verdict, TheInspectorDecidesOnlyWhereNothingIsComputed)
+{
+    struct Case {
+        const char* name;
+        WeldSpec weld;
+        int record;
+        const char* value;
+        bool inspectorDecides;
+    };
+    const Case cases[] = {
+        {"numeric limit", {kButt, kC, "3.3"}, 13, "0.34", false},
+        {"angle", {kButt, kC}, 20, "100", false},
+        {"not permitted", {kButt, kC}, 1, "1", false},
+        {"permitted", {kButt, kC}, 10, "1", false},
+        {"not applicable", {kFillet, kC}, 20, "100", false},
+        {"value unreadable", {kButt, kD}, 29, "viel", false},
+        {"descriptive text", {kButt, kD}, 29, "1", true},
+        {"no text at all", {kButt, kC}, 35, "1", true},
+    };
+    const FixtureRows rows;
+    for (const Case& c : cases)
+        for (Judgement j : {Judgement::None, Judgement::Accepted})
+            EXPECT_EQ(judgeFinding(makeWeld(c.weld), makeFinding(c.record, c.value, nullptr, j), rows).inspectorDecides,
+                      c.inspectorDecides)
+                << c.name;
+}
+
+TEST(Verdict, TheLevelWhoseTextJudgesARow)
+{
+    const Weld welderTest = makeWeld({kFillet, kB, "10", "100", "12", "2", true});
+    EXPECT_EQ(textLevel(welderTest, 33), kC); // a welder test reads the level-C text
+    EXPECT_EQ(textLevel(welderTest, 13), kB);
+    EXPECT_EQ(textLevel(makeWeld({kFillet, kB}), 33), kB);
+    EXPECT_EQ(textLevel(makeWeld({kButt, kD}), 33), kD);
+}
+
 TEST(Verdict, UnitsAndBoundsOfTheNumericRows)
 {
     const FixtureRows rows;

@@ -72,7 +72,9 @@ private slots:
         QCOMPARE(cell(*form, 1, ColValue), QStringLiteral("\u2013"));
         QCOMPARE(cell(*form, 1, ColVerdict), QStringLiteral("offen"));
         QCOMPARE(cell(*form, 1, ColReason), QStringLiteral("Katalogzeile wählen"));
-        QVERIFY2(cell(*form, 1, ColRow, Qt::ToolTipRole).isEmpty(), "no entry is marked bad");
+        // No entry is marked bad: the row's tooltip only asks for the row.
+        QCOMPARE(cell(*form, 1, ColRow, Qt::ToolTipRole), QStringLiteral("Katalogzeile wählen"));
+        QVERIFY(!form->FindingsView->model()->index(1, ColRow).data(Qt::BackgroundRole).isValid());
         // Open outweighs accepted: the weld and the record wait, neither is red.
         QVERIFY2(form->WeldVerdictLabel->text().startsWith(QStringLiteral("Naht W1: offen")),
                  qPrintable(form->WeldVerdictLabel->text()));

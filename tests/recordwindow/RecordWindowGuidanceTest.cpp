@@ -109,6 +109,18 @@ private slots:
         QVERIFY2(status(*form).isEmpty(), qPrintable(status(*form)));
     }
 
+    void aWindowThatGoesWhileAFindingIsTypedGoesCleanly()
+    {
+        auto form = makeForm();
+        typeWeld(*form);
+        click(form->AddFindingButton);
+        type("13");
+        QVERIFY(qobject_cast<QLineEdit*>(focus()));
+        // The open editor must not reach a window half gone (the sanitizers
+        // see a call into it).
+        form.reset();
+    }
+
     void aFilletWeldIsMeasuredByItsThroatThickness()
     {
         auto form = makeForm();

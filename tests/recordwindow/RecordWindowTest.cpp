@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(r.welds[0].findings[0].record, 13);
         QCOMPARE(r.welds[0].findings[0].value->text, std::string("0.34"));
         // 0,1 t of 3,3 mm, exactly, and a verdict in words and colour.
-        QCOMPARE(cell(*form, 0, ColLimit), QStringLiteral("0,33 mm"));
+        QCOMPARE(cell(*form, 0, ColLimit), QStringLiteral("\u2264\u00A00,33\u00A0mm"));
         QCOMPARE(cell(*form, 0, ColValue), QStringLiteral("0,34 mm"));
         QCOMPARE(cell(*form, 0, ColVerdict), QStringLiteral("zurückgewiesen"));
         QCOMPARE(cell(*form, 0, ColReason), QStringLiteral("Messwert 0,34 mm > Grenzwert 0,33 mm"));
@@ -175,7 +175,7 @@ private slots:
         form->FindingsView->setCurrentIndex(form->FindingsView->model()->index(0, ColRow));
         key(Qt::Key_Escape);
         QVERIFY(cell(*form, 0, ColRow).startsWith(QStringLiteral("13 ")));
-        QVERIFY(cell(*form, 0, ColRow, Qt::ToolTipRole).isEmpty());
+        QVERIFY(!cell(*form, 0, ColRow, Qt::ToolTipRole).contains(QStringLiteral("Keine Katalogzeile")));
 
         // A dimension out of range stays in its field, marked, with the reason.
         form->TEdit->setFocus();
