@@ -3,12 +3,14 @@
 #include "evaluation/WeldWords.h"
 #include "record/PlainText.h"
 #include "record/RowLookup.h"
+#include "recordwindow/FrozenColumn.h"
 #include "recordwindow/RowPicker.h"
 #include "recordwindow/VerdictLook.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -355,6 +357,24 @@ void FindingsTable::setModel(QAbstractItemModel* model)
     connect(model, &QAbstractItemModel::modelReset, this, fit);
     connect(model, &QAbstractItemModel::dataChanged, this, fit);
     connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+}
+
+void FindingsTable::keepInSight(int column)
+{
+    if (!m_frozen && model())
+        m_frozen = new FrozenColumn(*this, column);
+}
+
+void FindingsTable::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    // A cell is never left behind the column kept in sight.
+    if (!m_frozen || !index.isValid() || isColumnHidden(index.column()))
+        return;
+    const int covered = m_frozen->coveredWidth();
+    const int left = visualRect(index).left();
+    if (covered > 0 && left < covered)
+        horizontalScrollBar()->setValue(std::max(0, horizontalScrollBar()->value() - (covered - left)));
 }
 
 void FindingsTable::keyPressEvent(QKeyEvent* event)

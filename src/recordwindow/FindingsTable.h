@@ -19,6 +19,8 @@
 
 namespace veltrano {
 
+class FrozenColumn;
+
 // The columns of the table; the inspector fills those up to the judgement,
 // the program the rest.
 namespace findings {
@@ -122,6 +124,10 @@ class FindingsTable : public QTableView {
 public:
     explicit FindingsTable(QWidget* parent = nullptr);
     void setModel(QAbstractItemModel* model) override;
+    // Keeps the column in sight while the table is scrolled to the right
+    // (after the model and the delegate are set).
+    void keepInSight(int column);
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     std::function<void()> onDelete;
     std::function<void()> onInsert;
@@ -135,6 +141,8 @@ protected:
 
 private:
     void moveOn(int step);
+
+    FrozenColumn* m_frozen = nullptr;
 };
 
 } // namespace veltrano

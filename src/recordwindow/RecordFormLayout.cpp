@@ -275,6 +275,9 @@ void TRecordForm::buildClientArea()
     m_model = new FindingsModel(*this, this);
     FindingsView->setModel(m_model);
     FindingsView->setItemDelegate(new FindingsDelegate(*this, FindingsView));
+    // Which imperfection a finding is stays in sight when Enter walks on
+    // to its location and remark.
+    table->keepInSight(ColRow);
     FindingsView->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::DoubleClicked);
     FindingsView->setSelectionBehavior(QAbstractItemView::SelectItems);

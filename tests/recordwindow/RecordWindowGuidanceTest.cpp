@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -119,6 +120,41 @@ private slots:
         // The open editor must not reach a window half gone (the sanitizers
         // see a call into it).
         form.reset();
+    }
+
+    void walkingOnToTheLocationKeepsTheRowInSight()
+    {
+        auto form = makeForm();
+        typeWeld(*form);
+        typeFinding(*form, "13", "0,3");
+        QTableView* table = form->FindingsView;
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(0, ColLength));
+        key(Qt::Key_Return); // into the length
+        key(Qt::Key_Return); // taken over, on to the location
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(focus()));
+        QCOMPARE(table->currentIndex().column(), int(ColLocation));
+        QVERIFY(table->horizontalScrollBar()->value() > 0); // the table had to scroll
+
+        // Where the catalogue row stood, it stands still, on top.
+        auto* frozen = table->findChild<QTableView*>(QStringLiteral("FindingsViewFrozenColumn"));
+        QVERIFY(frozen && frozen->isVisible());
+        const QModelIndex row = frozen->model()->index(0, ColRow);
+        const QPoint centre = frozen->visualRect(row).center();
+        QVERIFY(frozen->viewport()->rect().contains(centre));
+        QCOMPARE(form->childAt(frozen->viewport()->mapTo(form.get(), centre)), frozen->viewport());
+        QVERIFY(row.data().toString().startsWith(QStringLiteral("13 ")));
+        // The field being typed in is beside it, not under it.
+        QVERIFY(focus()->mapTo(table, QPoint(0, 0)).x() > frozen->geometry().right());
+        type("Wurzel");
+        key(Qt::Key_Return);
+        QCOMPARE(form->currentRecord().welds[0].findings[0].location, std::optional<std::string>("Wurzel"));
+        key(Qt::Key_Escape);
+
+        // Back at the row itself, the table shows the column alone.
+        table->setCurrentIndex(table->model()->index(0, ColRow));
+        QCOMPARE(table->horizontalScrollBar()->value(), 0);
+        QVERIFY(!frozen->isVisible());
     }
 
     void aFilletWeldIsMeasuredByItsThroatThickness()
