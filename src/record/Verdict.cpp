@@ -51,11 +51,14 @@ std::optional<rules::ExactWeld> exactWeld(const Weld& w)
     return e;
 }
 
-// "Stumpfnaht, t = 10 mm": what decides whether a row belongs to a weld.
+// "Stumpfnaht, t = 10 mm", "Kehlnaht, a = 5 mm": what decides whether a row
+// belongs to a weld.
 std::string weldShape(const Weld& w, std::string_view sep)
 {
     const auto t = w.t.value();
-    return std::string(seamWord(w.seam)) + ", t = " + (t ? t->text(sep) : w.t.text) + " mm";
+    // A fillet weld is measured by its throat thickness a.
+    return std::string(seamWord(w.seam)) + (w.seam == SeamType::Fillet ? ", a = " : ", t = ") +
+           (t ? t->text(sep) : w.t.text) + " mm";
 }
 
 // ---- the catalogue's limit texts ---------------------------------------------

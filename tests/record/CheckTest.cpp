@@ -136,7 +136,7 @@ TEST(Check, JsonNamesEveryVerdictWithItsExactLimit)
     const auto& n2 = j["welds"][1];
     EXPECT_EQ(n2["verdict"], "open");
     EXPECT_FALSE(n2["findings"][0].contains("limit"));
-    EXPECT_EQ(n2["findings"][0]["reason"], "nicht zutreffend für diese Naht (Kehlnaht, t = 5 mm)");
+    EXPECT_EQ(n2["findings"][0]["reason"], "nicht zutreffend für diese Naht (Kehlnaht, a = 5 mm)");
 }
 
 TEST(Check, FindingsWithoutValueOrRow)
@@ -187,7 +187,7 @@ TEST(Check, TableForAPerson)
         "nicht zutreffend für diese Naht (Stumpfnaht, t = 3,3 mm)\n"
         "Naht N1: zurückgewiesen (2 Befunde: 1 zurückgewiesen, 1 offen)\n"
         "\n"
-        "Naht N2 (Kehlnaht, Bewertungsgruppe D, t = 5 mm, l = 60 mm, b = 7 mm, bw = 1 mm)\n"
+        "Naht N2 (Kehlnaht, Bewertungsgruppe D, a = 5 mm, l = 60 mm, b = 7 mm, bw = 1 mm)\n"
         "Naht N2: angenommen (keine Befunde)\n"
         "\n"
         "Protokoll: zurückgewiesen (2 Nähte: 1 zurückgewiesen, 1 angenommen)\n";

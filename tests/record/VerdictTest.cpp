@@ -138,7 +138,7 @@ TEST(Verdict, Findings)
          makeFinding(57, "0.1", "5"),
          Verdict::Open,
          "",
-         "nicht zutreffend für diese Naht (Kehlnaht, t = 10 mm)"},
+         "nicht zutreffend für diese Naht (Kehlnaht, a = 10 mm)"},
         {"railway bridge",
          {kButt, kB, "10", "100", "12", "2", false, true},
          makeFinding(57, "0"),
