@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Installs everything Veltrano needs to build, test, package and run on Debian 12.
 # Safe to run again: apt-get skips what is already there.
+#   --build   only what building needs (the test run fetches the rest while
+#             it builds)
+#   --checks  only what the tests and the package's checks need beyond that
 set -euo pipefail
 
-packages=(
+build=(
   build-essential cmake pkg-config ccache
   clang
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
+)
+checks=(
   poppler-utils
   xvfb xauth
   dpkg-dev appstream desktop-file-utils shared-mime-info man-db file
 )
+case "${1:-}" in
+  --build) packages=("${build[@]}") ;;
+  --checks) packages=("${checks[@]}") ;;
+  "") packages=("${build[@]}" "${checks[@]}") ;;
+  *) echo "usage: $0 [--build|--checks]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -40,22 +40,37 @@ summary() {
 }
 trap summary EXIT
 
-begin "installing the build dependencies"
-./scripts/install-deps.sh
+begin "installing what the build needs"
+./scripts/install-deps.sh --build
 end
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
-# The cross toolchain and Wine are only needed at the end: they are fetched
-# while the first build runs.
+# What the tests and the package's checks need, then the cross toolchain and
+# Wine (only needed at the end), are fetched while the first build runs; apt
+# takes one install at a time, so they come one after the other.
 portability_log="$(mktemp)"
-./scripts/portability-check.sh --install-only >"$portability_log" 2>&1 &
+checks_ready="$(mktemp -u)"
+(
+  ./scripts/install-deps.sh --checks && touch "$checks_ready"
+  ./scripts/portability-check.sh --install-only
+) >"$portability_log" 2>&1 &
 portability_install=$!
 
 begin "building everything with Clang, ASan and UBSan"
 cmake -S . -B build-sanitize "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DVELTRANO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-sanitize -j"$jobs"
+end
+
+begin "waiting for what the tests need"
+while [ ! -e "$checks_ready" ] && kill -0 "$portability_install" 2>/dev/null; do sleep 1; done
+if [ ! -e "$checks_ready" ]; then
+  cat "$portability_log"
+  echo "installing what the tests need failed" >&2
+  exit 1
+fi
+rm -f "$checks_ready"
 end
 
 begin "the suite under the sanitizers; beside it the package and the cores on Windows and libc++"
