@@ -342,7 +342,7 @@ private:
 
     // The running header with the record's verdict (and the provisional
     // mark while findings are open) and the footer with version, catalogue,
-    // date and "Seite N von M", once the number of pages is known.
+    // record file, date and "Seite N von M", once the number of pages is known.
     void finishPages(std::vector<PrintPage>& pages) const
     {
         const int total = static_cast<int>(pages.size());
@@ -371,10 +371,17 @@ private:
             p.texts.push_back({kLeft, kFooterRule + 1.0,
                                QStringLiteral("Veltrano %1 \u00B7 Katalog SHA-256: %2").arg(m_info.programVersion, sha),
                                kFooter, false});
+            // The record file's fingerprint ties the paper to the record
+            // it was printed from (in the archive PDF, to the one attached).
+            double lastLine = kFooterRule + 1.0 + fh;
+            if (!m_info.recordSha256.isEmpty()) {
+                p.texts.push_back({kLeft, lastLine, QStringLiteral("Protokolldatei SHA-256: %1").arg(m_info.recordSha256),
+                                   kFooter, false});
+                lastLine += fh;
+            }
+            p.texts.push_back({kLeft, lastLine, QStringLiteral("gedruckt am %1").arg(printed), kFooter, false});
             p.texts.push_back(
-                {kLeft, kFooterRule + 1.0 + fh, QStringLiteral("gedruckt am %1").arg(printed), kFooter, false});
-            p.texts.push_back({kRight, kFooterRule + 1.0 + fh, QStringLiteral("Seite %1 von %2").arg(i + 1).arg(total),
-                               kFooter, true});
+                {kRight, lastLine, QStringLiteral("Seite %1 von %2").arg(i + 1).arg(total), kFooter, true});
         }
     }
 

@@ -9,8 +9,8 @@
 // The record's verdict comes first, marked "vorläufig – N Befunde offen"
 // while findings await the inspector (on every page).  A record of several
 // welds opens with an overview, one line per weld.  Every page carries the
-// program version, the SHA-256 of the catalogue that produced the limits,
-// the printing date and "Seite N von M".  Welds follow one another; a
+// program version, the SHA-256 of the catalogue that produced the limits and
+// of the record file printed, the printing date and "Seite N von M".  Welds follow one another; a
 // findings table that runs over a page ends repeats its header on the next,
 // and no row is split across pages.  The inspector's place, date, name and
 // signature close the record.
@@ -61,6 +61,7 @@ struct PrintPage {
 struct RecordPrintInfo {
     QString programVersion;
     QString catalogueSha256; // hex; empty when the catalogue could not be read
+    QString recordSha256;    // hex, of the record file's bytes; empty: not printed
     QDateTime printed;
     QString fileName; // the record file, empty for a record never saved; only its name is printed
 };
