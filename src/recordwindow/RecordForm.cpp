@@ -3,6 +3,8 @@
 #include "look/WindowLook.h"
 #include "record/RecordFile.h"
 #include "record/RowLookup.h"
+#include "archive/ArchivePdf.h"
+#include "recordprint/RecordArchive.h"
 #include "recordprint/RecordPrint.h"
 #include "recordwindow/FindingsTable.h"
 #include "recordwindow/RecordFileQuestions.h"
@@ -352,7 +354,9 @@ void TRecordForm::refreshWeldFields()
 
 void TRecordForm::updateTitle()
 {
-    const QString name = m_file.isEmpty() ? QStringLiteral("Neues Protokoll") : QFileInfo(m_file).fileName();
+    const QString name = !m_file.isEmpty()  ? QFileInfo(m_file).fileName()
+                         : !m_pdf.isEmpty() ? QStringLiteral("aus %1").arg(QFileInfo(m_pdf).fileName())
+                                            : QStringLiteral("Neues Protokoll");
     setWindowTitle(QStringLiteral("%1 \u2013 %2[*]").arg(kRecordWindowTitle, name));
     setWindowModified(isModified());
 }
@@ -676,6 +680,27 @@ void TRecordForm::removeFinding()
 // ---------------------------------------------------------------------------
 // Printing
 
+namespace {
+
+// The record file as the printed record carries and names it: the record as
+// it is saved, under its file's name (or the name saving proposes).
+recordprint::RecordSource recordSource(const TRecordForm& form, const record::Record& record)
+{
+    recordprint::RecordSource source;
+    try {
+        source = recordprint::savedForm(record, form.fileName());
+    } catch (const record::RecordError&) {
+        // Every entry the window takes is valid: a record it holds is saved as it is.
+    }
+    if (form.fileName().isEmpty())
+        source.attachedName = form.suggestedFileName();
+    else if (!form.isModified() && QFileInfo::exists(form.fileName()))
+        source.modified = QFileInfo(form.fileName()).lastModified();
+    return source;
+}
+
+} // namespace
+
 QString TRecordForm::catalogueSha256() const
 {
     return qs(recordprint::fileSha256(m_catalogue.file()));
@@ -688,6 +713,7 @@ std::vector<recordprint::PrintPage> TRecordForm::printPages() const
     info.catalogueSha256 = catalogueSha256();
     info.printed = QDateTime::currentDateTime();
     info.fileName = m_file.isEmpty() ? QString() : QDir::toNativeSeparators(m_file);
+    info.recordSha256 = QString::fromStdString(archive::sha256Hex(recordSource(*this, m_record).bytes));
     return recordprint::layoutRecord(m_record, m_verdict, *m_rows, info);
 }
 
@@ -767,7 +793,8 @@ void TRecordForm::saveAsPdf()
         return;
     }
     QString error;
-    if (!recordprint::writeRecordPdf(file, m_record, m_verdict, *m_rows, ss(catalogueSha256()), &error, m_file)) {
+    if (!recordprint::writeArchivePdf(file, {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, recordSource(*this, m_record)},
+                                      &error)) {
         QMessageBox::warning(this, kRecordWindowTitle,
                              QStringLiteral("Das PDF wurde nicht gespeichert.\n\n%1").arg(error));
         return;
