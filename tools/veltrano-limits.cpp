@@ -258,8 +258,8 @@ int run(int argc, char** argv, bool& checking)
             recordprint::RecordSource attached;
             attached.bytes = std::move(source);
             const QString recordFile = QString::fromUtf8(options.check->c_str());
-            attached.attachedName = pdf ? QString::fromStdString(pdf->reading.record.fileName)
-                                        : QFileInfo(recordFile).fileName();
+            attached.attachedName =
+                pdf ? QString::fromStdString(pdf->reading.record.fileName) : QFileInfo(recordFile).fileName();
             attached.modified = pdf ? QDateTime::currentDateTime() : QFileInfo(recordFile).lastModified();
             QString error;
             if (!recordprint::writeArchivePdf(QString::fromLocal8Bit(options.pdf->c_str()),

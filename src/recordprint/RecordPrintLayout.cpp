@@ -375,8 +375,9 @@ private:
             // it was printed from (in the archive PDF, to the one attached).
             double lastLine = kFooterRule + 1.0 + fh;
             if (!m_info.recordSha256.isEmpty()) {
-                p.texts.push_back({kLeft, lastLine, QStringLiteral("Protokolldatei SHA-256: %1").arg(m_info.recordSha256),
-                                   kFooter, false});
+                p.texts.push_back({kLeft, lastLine,
+                                   QStringLiteral("Protokolldatei SHA-256: %1").arg(m_info.recordSha256), kFooter,
+                                   false});
                 lastLine += fh;
             }
             p.texts.push_back({kLeft, lastLine, QStringLiteral("gedruckt am %1").arg(printed), kFooter, false});

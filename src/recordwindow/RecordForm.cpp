@@ -1,9 +1,9 @@
 #include "recordwindow/RecordForm.h"
 
+#include "archive/ArchivePdf.h"
 #include "look/WindowLook.h"
 #include "record/RecordFile.h"
 #include "record/RowLookup.h"
-#include "archive/ArchivePdf.h"
 #include "recordprint/RecordArchive.h"
 #include "recordprint/RecordPrint.h"
 #include "recordwindow/FindingsTable.h"
@@ -793,8 +793,9 @@ void TRecordForm::saveAsPdf()
         return;
     }
     QString error;
-    if (!recordprint::writeArchivePdf(file, {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, recordSource(*this, m_record)},
-                                      &error)) {
+    if (!recordprint::writeArchivePdf(
+            file, {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, recordSource(*this, m_record)},
+            &error)) {
         QMessageBox::warning(this, kRecordWindowTitle,
                              QStringLiteral("Das PDF wurde nicht gespeichert.\n\n%1").arg(error));
         return;

@@ -7,9 +7,9 @@
 #include "recordprint/RecordPrint.h"
 
 #include "FixtureRows.h"
+#include "PdfReadBack.h"
 #include "archive/ArchivePdf.h"
 #include "record/RecordFile.h"
-#include "PdfReadBack.h"
 #include "record/Verdict.h"
 
 #include <QDate>
