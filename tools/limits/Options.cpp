@@ -15,7 +15,8 @@ const char* const kFooter =
     "\n"
     "--check FILE judges every finding of an inspection record file and prints the verdict of each finding,\n"
     "weld and of the record (--format table or json); with --pdf OUT it writes the printed record instead\n"
-    "(and lists the verdicts as well only when --format is given).\n"
+    "(and lists the verdicts as well only when --format is given): an archive PDF (PDF/A-3b) that carries\n"
+    "the record file. --check FILE.pdf judges the record such a PDF carries again.\n"
     "\n"
     "--batch reads one weld per line from standard input as a JSON object, for example\n"
     "  {\"seam\":\"butt\",\"level\":\"C\",\"t\":10,\"l\":100,\"b\":12,\"bw\":2,\"welder_test\":false,\"rail_bridge\":false}\n"
@@ -30,7 +31,8 @@ const char* const kFooter =
     "  0  accepted\n"
     "  1  rejected\n"
     "  6  open: nothing rejected, but something awaits the inspector\n"
-    "  5  the record file cannot be read or is not a valid record\n";
+    "  5  the record file cannot be read or is not a valid record; a PDF without a record of the program\n"
+    "  7  FILE.pdf does not hold what it claims (attached record or verdict differs); the reason on stderr\n";
 
 } // namespace
 
