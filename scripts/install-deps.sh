@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-  poppler-utils qpdf libqpdf-dev libssl-dev
+  poppler-utils qpdf libqpdf-dev libssl-dev openssl
   xvfb xauth
   dpkg-dev appstream desktop-file-utils shared-mime-info man-db file
 )

@@ -10,6 +10,7 @@
 #include "limits/Options.h"
 #include "limits/Output.h"
 #include "limits/ProgramFolder.h"
+#include "limits/SignPassword.h"
 #include "record/CatalogueRows.h"
 #include "record/Check.h"
 #include "record/FileText.h"
@@ -37,6 +38,9 @@
 using namespace veltrano::limits;
 
 namespace {
+
+// A certificate file larger than this is no certificate.
+constexpr std::uintmax_t kMaxCertificateBytes = 1024 * 1024;
 
 #ifdef VELTRANO_LIMITS_REPORT
 constexpr bool kWithReport = true;
@@ -186,6 +190,28 @@ int run(int argc, char** argv, bool& checking)
     }
 
     if (options.check) {
+#ifdef VELTRANO_LIMITS_REPORT
+        // The signer first: a certificate that cannot be opened stops the
+        // tool before anything is read or written.
+        std::optional<veltrano::archive::Signer> signer;
+        if (options.sign) {
+            std::string why;
+            const std::optional<std::string> password = signPassword(*options.sign, &why);
+            if (!password) {
+                std::cerr << "veltrano-limits: --sign " << terminalLines(*options.sign) << ": " << why << '\n';
+                return kUsageError;
+            }
+            try {
+                signer = veltrano::archive::Signer::fromPkcs12(
+                    veltrano::record::readRecordText(std::filesystem::u8path(*options.sign), kMaxCertificateBytes),
+                    *password);
+            } catch (const std::runtime_error& e) { // record::RecordError, archive::ArchiveError
+                std::cerr << "veltrano-limits: --sign " << terminalLines(*options.sign) << ": "
+                          << terminalLines(e.what()) << '\n';
+                return kUsageError;
+            }
+        }
+#endif
         // The verdicts of an inspection record, judged on this catalogue's rows.
         veltrano::Catalogue catalogue(file);
         try {
@@ -221,6 +247,11 @@ int run(int argc, char** argv, bool& checking)
                 std::string().swap(text);
                 for (const std::string& note : pdf->notes)
                     std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + note) << '\n';
+                if (pdf->unreadable) {
+                    for (const std::string& fault : pdf->faults)
+                        std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + fault) << '\n';
+                    return kPdfMismatch;
+                }
                 if (options.pdf)
                     source = pdf->reading.record.bytes;
                 loaded = record::takeRecord(std::move(pdf->reading.record.bytes),
@@ -264,7 +295,8 @@ int run(int argc, char** argv, bool& checking)
             QString error;
             if (!recordprint::writeArchivePdf(QString::fromLocal8Bit(options.pdf->c_str()),
                                               {loaded, printed, rows, fileSha256(file),
-                                               pdf ? attached.attachedName : recordFile, std::move(attached)},
+                                               pdf ? attached.attachedName : recordFile, std::move(attached),
+                                               signer ? &*signer : nullptr},
                                               &error)) {
                 std::cerr << "veltrano-limits: " << terminalLines(error.toStdString()) << '\n';
                 return kOutputError;

@@ -22,6 +22,24 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// The field the inspector signs in, in PDF points from the bottom-left
+// corner of its page.
+archive::SignatureField signatureField(const std::vector<PrintPage>& pages)
+{
+    constexpr double kPointsPerMm = 72.0 / 25.4;
+    archive::SignatureField field;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (const auto& box = pages[i].signatureField) {
+            field.pageIndex = static_cast<int>(i);
+            field.left = box->leftMm * kPointsPerMm;
+            field.right = box->rightMm * kPointsPerMm;
+            field.top = (kPageHeightMm - box->topMm) * kPointsPerMm;
+            field.bottom = (kPageHeightMm - box->bottomMm) * kPointsPerMm;
+        }
+    }
+    return field;
+}
+
 } // namespace
 
 RecordSource savedForm(const record::Record& record, const QString& recordFile)
@@ -46,6 +64,10 @@ bool makeArchivePdf(QByteArray* pdf, const ArchiveJob& job, QString* error)
     info.recordSha256 = QString::fromStdString(archive::sha256Hex(job.source.bytes));
     info.printed = now;
     info.fileName = job.recordFile; // the layout prints its name only
+    if (job.signer) {
+        info.signer = QString::fromStdString(job.signer->name());
+        info.signedAt = now;
+    }
     const std::vector<PrintPage> pages = layoutRecord(job.record, job.verdict, job.rows, info);
     QByteArray pages1b;
     if (!print::renderPdf(&pages1b, kRecordPrintTitle, static_cast<int>(pages.size()), recordPages(pages), error,
@@ -64,8 +86,10 @@ bool makeArchivePdf(QByteArray* pdf, const ArchiveJob& job, QString* error)
     attached.fileName = job.source.attachedName.toStdString();
     attached.modified = job.source.modified.toSecsSinceEpoch();
     try {
-        const std::string archive =
+        std::string archive =
             archive::completeArchivePdf(std::string_view(pages1b.constData(), pages1b.size()), facts, attached);
+        if (job.signer)
+            archive = archive::signPdf(archive, *job.signer, signatureField(pages), facts.created);
         *pdf = QByteArray(archive.data(), static_cast<qsizetype>(archive.size()));
     } catch (const archive::ArchiveError& e) {
         return fail(error,

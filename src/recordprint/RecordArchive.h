@@ -5,6 +5,7 @@
 // footer of every page and the metadata name the SHA-256 of the attached
 // bytes, so paper, PDF and record file can be matched later.
 
+#include "archive/PdfSignature.h"
 #include "record/CatalogueRows.h"
 #include "record/Record.h"
 #include "record/Verdict.h"
@@ -40,6 +41,9 @@ struct ArchiveJob {
     std::string catalogueSha256;
     QString recordFile;
     RecordSource source;
+    // Signs the PDF when given: its name and the time stand in the
+    // signature field of the last page, which the signature covers.
+    const archive::Signer* signer = nullptr;
 };
 
 // The archive PDF in memory.  Works without a running application too.

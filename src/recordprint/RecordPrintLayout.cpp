@@ -336,6 +336,21 @@ private:
                 m_flow.rule(left, lineY, right, lineY, 0.2);
                 m_flow.textAt(left, lineY + 0.8, pair[c].first, kLabel);
             }
+            if (&pair == &lines.back()) {
+                // The field above the signature's line: an electronic
+                // signature names its signer and time in it.
+                const double left = kLeft + half;
+                m_flow.page().signatureField = PrintBox{left, lineY - fieldGap + 1.0, left + half - 8.0, lineY};
+                if (!m_info.signer.isEmpty()) {
+                    const double small = m_measure.lineHeight(kSmall);
+                    m_flow.textAt(left + 1.0, lineY - lh - small - 0.7, QStringLiteral("Elektronisch unterschrieben"),
+                                  kSmall);
+                    m_flow.textAt(left + 1.0, lineY - lh - 0.5,
+                                  QStringLiteral("%1, %2").arg(m_info.signer,
+                                                               m_info.signedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                                  kBody);
+                }
+            }
             m_flow.advance(fieldGap + lh + 2.0);
         }
     }

@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QFont;
@@ -52,9 +53,14 @@ struct PrintRule {
     double widthMm = 0; // 0: one device pixel
 };
 
+struct PrintBox {
+    double leftMm = 0, topMm = 0, rightMm = 0, bottomMm = 0;
+};
+
 struct PrintPage {
     std::vector<PrintText> texts;
     std::vector<PrintRule> rules;
+    std::optional<PrintBox> signatureField; // where the inspector signs, on the page that has it
 };
 
 // What the pages say about where they came from.
@@ -64,6 +70,10 @@ struct RecordPrintInfo {
     QString recordSha256;    // hex, of the record file's bytes; empty: not printed
     QDateTime printed;
     QString fileName; // the record file, empty for a record never saved; only its name is printed
+    // The electronic signature of an archive PDF: who signs and when, shown
+    // in the signature field; empty for a record signed by hand.
+    QString signer;
+    QDateTime signedAt;
 };
 
 // The program's own version, as the build names it.

@@ -1,8 +1,9 @@
 // The archive PDF of veltrano-limits --check R --pdf OUT, read back with
 // independent tools (qpdf, poppler's pdffonts, pdfdetach, pdfinfo,
-// pdftotext), and --check OUT.pdf judging the record it carries again: the
-// same listing and status as for the record file, exit 7 when the PDF does
-// not hold what it claims, exit 5 for a PDF without a record.
+// pdftotext, pdfsig), and --check OUT.pdf judging the record it carries
+// again: the same listing and status as for the record file, exit 7 when the
+// PDF does not hold what it claims, exit 5 for a PDF without a record.  A
+// PDF signed with --sign and a certificate made here with OpenSSL.
 #include "ArchiveTools.h"
 #include "ToolRun.h"
 
@@ -210,6 +211,99 @@ TEST_F(ArchivePdfTool, APdfWithoutRecordOrNoPdfAtAllIsExitFive)
     const ToolRun broken = runTool({"--check", write("kaputt.pdf", "%PDF-1.7\nnichts weiter\n")});
     EXPECT_EQ(broken.status, 5);
     EXPECT_NE(broken.err.find("Das PDF ist beschädigt"), std::string::npos) << broken.err;
+}
+
+// A certificate of the inspector's own, made with OpenSSL for the test.
+class SignedArchivePdf : public ArchivePdfTool {
+protected:
+    void SetUp() override
+    {
+        ArchivePdfTool::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* tool : {"openssl", "pdfsig"})
+            if (!toolAvailable(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        const QString key = m_dir.filePath("schluessel.pem");
+        const QString certificate = m_dir.filePath("zertifikat.pem");
+        m_p12 = m_dir.filePath("pruefer.p12");
+        ASSERT_EQ(runProgram("openssl",
+                             {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
+                              "-days", "30", "-utf8", "-subj", QString::fromUtf8("/CN=Renate Weber/O=Prüfstelle Nord")})
+                      .status,
+                  0);
+        ASSERT_EQ(runProgram("openssl", {"pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", m_p12,
+                                         "-passout", "pass:geheim 1"})
+                      .status,
+                  0);
+        qputenv("VELTRANO_SIGN_PASSWORD", "geheim 1");
+    }
+    void TearDown() override { qunsetenv("VELTRANO_SIGN_PASSWORD"); }
+
+    QString m_p12;
+};
+
+TEST_F(SignedArchivePdf, PdfsigFindsTheSignatureValidAndThePdfStaysPdfA3b)
+{
+    const QByteArray record = recordWith(R"({"record":13,"value":"0,34"})");
+    const QString pdf = archive(write("r.vrec", record), 1, {"--sign", m_p12});
+
+    const Program sig = runProgram("pdfsig", {pdf});
+    for (const char* expected : {"Signature Field Name: Unterschrift", "Signer Certificate Common Name: Renate Weber",
+                                 "Signing Hash Algorithm: SHA-256", "Signature Type: ETSI.CAdES.detached",
+                                 "Total document signed", "Signature Validation: Signature is Valid."})
+        EXPECT_TRUE(sig.out.contains(expected)) << expected << "\n" << sig.out.toStdString();
+
+    const Program check = runProgram("qpdf", {"--check", pdf});
+    EXPECT_EQ(check.status, 0) << check.out.toStdString();
+    for (const QString& font : fontRows(pdf))
+        EXPECT_EQ(font.split(' ', Qt::SkipEmptyParts).value(4), "yes") << font.toStdString();
+    const QString xmp = runProgram("pdfinfo", {"-meta", pdf}).out;
+    EXPECT_TRUE(xmp.contains("<pdfaid:part>3</pdfaid:part>") && xmp.contains("<pdfaid:conformance>B"));
+    EXPECT_EQ(readFile(m_dir.filePath("r.vrec")), record);
+    const QString text = runProgram("pdftotext", {pdf, "-"}).out;
+    EXPECT_TRUE(text.contains("Elektronisch unterschrieben")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Renate Weber, ")) << text.toStdString();
+
+    const ToolRun r = runTool({"--check", pdf});
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* expected :
+         {"unterschrieben von Renate Weber am ", "deckt die ganze Datei", "Zertifikat nicht geprüft"})
+        EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+}
+
+// A byte changed anywhere the signature covers, or bytes added after it:
+// exit 7, and pdfsig agrees that the signature no longer holds for the file.
+TEST_F(SignedArchivePdf, AChangeAfterSigningIsExitSeven)
+{
+    const QString pdf = archive(write("r.vrec", recordWith(R"({"record":13,"value":0.2})")), 0, {"--sign", m_p12});
+    const QByteArray signedPdf = readFile(pdf);
+    const int contents = signedPdf.indexOf("/Contents <");
+    ASSERT_GT(contents, 0);
+    QByteArray early = signedPdf, late = signedPdf, longer = signedPdf;
+    early[200] = char(early[200] ^ 0x01);                         // in the pages, before the signature
+    late[late.size() - 40] = char(late[late.size() - 40] ^ 0x01); // in the trailer, after it
+    longer += "% ein Nachtrag\n";
+    for (const auto& [name, bytes] : {std::pair{"vorn.pdf", early}, {"hinten.pdf", late}, {"laenger.pdf", longer}}) {
+        const QString changed = write(name, bytes);
+        const ToolRun r = runTool({"--check", changed});
+        EXPECT_EQ(r.status, 7) << name << r.err;
+        EXPECT_NE(r.err.find("nach dem Unterschreiben verändert"), std::string::npos) << name << r.err;
+        const QString sig = runProgram("pdfsig", {changed}).out;
+        EXPECT_FALSE(sig.contains("Signature is Valid.") && sig.contains("Total document signed")) << name;
+    }
+}
+
+TEST_F(SignedArchivePdf, AWrongPasswordWritesNothing)
+{
+    qputenv("VELTRANO_SIGN_PASSWORD", "falsch");
+    const QString recordFile = write("r.vrec", recordWith(R"({"record":13,"value":0.2})"));
+    const QString pdf = m_dir.filePath("r.pdf");
+    const ToolRun r = runTool({"--check", recordFile, "--pdf", pdf, "--sign", m_p12});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("lässt sich mit diesem Kennwort nicht öffnen"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(runTool({"--check", recordFile, "--sign", m_p12}).status, 2) << "--sign needs --pdf";
 }
 
 } // namespace

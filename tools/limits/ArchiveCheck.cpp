@@ -1,5 +1,7 @@
 #include "ArchiveCheck.h"
 
+#include "archive/PdfSignature.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -9,7 +11,30 @@ namespace veltrano::limits {
 PdfRecord readPdfRecord(std::string_view pdf)
 {
     PdfRecord result;
-    result.reading = archive::readArchivePdf(pdf);
+    // The signatures first, from the file's bytes: a changed byte may also
+    // have broken what the record is read from.
+    for (const archive::SignatureCheck& signature : archive::checkSignatures(pdf)) {
+        const std::string who = signature.signer.empty() ? "unbekannt" : signature.signer;
+        if (!signature.intact)
+            result.faults.push_back("Das PDF wurde nach dem Unterschreiben verändert (Unterschrift von " + who +
+                                    "): " + signature.problem);
+        else if (!signature.coversWholeFile)
+            result.faults.push_back("Das PDF wurde nach dem Unterschreiben verändert: die Unterschrift von " + who +
+                                    " deckt nicht die ganze Datei.");
+        else
+            result.notes.push_back("unterschrieben von " + who + " am " + signature.signingTime +
+                                   "; die Unterschrift ist unversehrt und deckt die ganze Datei; Zertifikat nicht "
+                                   "geprüft.");
+    }
+    try {
+        result.reading = archive::readArchivePdf(pdf);
+    } catch (const archive::ArchiveError& e) {
+        if (result.faults.empty())
+            throw;
+        result.faults.push_back(e.what());
+        result.unreadable = true;
+        return result;
+    }
     const archive::ArchiveFacts& facts = result.reading.facts;
     const std::string attached = archive::sha256Hex(result.reading.record.bytes);
     if (facts.recordSha256.empty())

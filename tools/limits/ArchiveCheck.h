@@ -16,12 +16,14 @@ struct PdfRecord {
     archive::ArchiveReading reading;
     std::vector<std::string> faults; // what the PDF holds other than it claims, in German
     std::vector<std::string> notes;  // what a reader should know (the signature), in German
+    bool unreadable = false;         // a signed PDF changed so much that its record cannot be read
 };
 
 // Reads the record out of an archive PDF and checks the claims that need no
-// judging: the attachment's SHA-256 and the signature.  Throws
-// archive::NoRecordError for a PDF without a record of this program and
-// archive::ArchiveError for one that cannot be read.
+// judging: every signature (intact, covering the whole file) and the
+// attachment's SHA-256.  Throws archive::NoRecordError for a PDF without a
+// record of this program and archive::ArchiveError for one that cannot be
+// read, unless a broken signature already says why (then `unreadable`).
 PdfRecord readPdfRecord(std::string_view pdf);
 
 // The verdict judged now against the one printed; empty when they agree.
