@@ -345,9 +345,8 @@ private:
                     const double small = m_measure.lineHeight(kSmall);
                     m_flow.textAt(left + 1.0, lineY - lh - small - 0.7, QStringLiteral("Elektronisch unterschrieben"),
                                   kSmall);
-                    m_flow.textAt(left + 1.0, lineY - lh - 0.5,
-                                  QStringLiteral("%1, %2").arg(m_info.signer,
-                                                               m_info.signedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                    const QString when = m_info.signedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+                    m_flow.textAt(left + 1.0, lineY - lh - 0.5, QStringLiteral("%1, %2").arg(m_info.signer, when),
                                   kBody);
                 }
             }
