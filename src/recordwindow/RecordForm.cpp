@@ -773,6 +773,11 @@ void TRecordForm::saveAsPdf()
 {
     if (!confirmProvisional(QStringLiteral("Trotzdem als &PDF speichern")))
         return;
+    writeArchivePdf(nullptr);
+}
+
+void TRecordForm::writeArchivePdf(const archive::Signer* signer)
+{
     const QString base = m_file.isEmpty() ? QDir(startFolder()).filePath(suggestedFileName()) : m_file;
     QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
                                                 QFileInfo(base).absolutePath() + QLatin1Char('/') +
@@ -794,15 +799,17 @@ void TRecordForm::saveAsPdf()
     }
     QString error;
     if (!recordprint::writeArchivePdf(
-            file, {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, recordSource(*this, m_record)},
+            file,
+            {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, recordSource(*this, m_record), signer},
             &error)) {
         QMessageBox::warning(this, kRecordWindowTitle,
                              QStringLiteral("Das PDF wurde nicht gespeichert.\n\n%1").arg(error));
         return;
     }
     // Where the file went, in full: the inspector sends it on from there.
-    statusBar()->showMessage(
-        QStringLiteral("PDF gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+    statusBar()->showMessage((signer ? QStringLiteral("Signiertes PDF gespeichert: %1")
+                                     : QStringLiteral("PDF gespeichert: %1"))
+                                 .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }
 
 } // namespace veltrano

@@ -40,6 +40,10 @@ class QPushButton;
 class QTableView;
 class QUndoStack;
 
+namespace veltrano::archive {
+class Signer;
+}
+
 namespace veltrano {
 
 namespace recordprint {
@@ -135,6 +139,7 @@ public:
     QAction* PreviewAction = nullptr;
     QAction* PrintAction = nullptr;
     QAction* PdfAction = nullptr;
+    QAction* SignPdfAction = nullptr;
     QAction* CloseAction = nullptr;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
@@ -147,6 +152,9 @@ public slots:
     void preview();
     void print();
     void saveAsPdf();
+    // The archive PDF signed with the inspector's certificate (chosen once
+    // and remembered, its password asked every time).
+    void signAndSaveAsPdf();
 
     void addWeld();
     void duplicateWeld();
@@ -212,6 +220,9 @@ private:
     void updateTitle();
     void writeRecovery();
     QString catalogueSha256() const;
+    // Asks for the PDF's name and writes the archive PDF, signed when a
+    // signer is given.
+    void writeArchivePdf(const archive::Signer* signer);
 
     Catalogue m_catalogue;
     std::unique_ptr<record::CatalogueRows> m_rows;

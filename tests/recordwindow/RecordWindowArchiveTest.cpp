@@ -1,24 +1,47 @@
 // The record window and the archive PDF: "Als PDF speichern…" attaches the
 // record as it is saved and names its SHA-256 on the page; "Öffnen…" takes
 // such a PDF as its record, its title naming the PDF, and saving then asks
-// for a record file's name.  Driven by keys, offscreen.
+// for a record file's name; "Signieren und als PDF speichern…" asks for the
+// certificate once and for its password every time.  Driven by keys,
+// offscreen.
 
 #include "RecordWindowDriving.h"
 #include "WindowTestSupport.h"
 #include "archive/ArchivePdf.h"
+#include "archive/PdfSignature.h"
 #include "record/RecordFile.h"
 #include "recordwindow/RecordForm.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 using namespace veltrano;
 using namespace veltrano::test::recordwindow;
 
 namespace {
+
+// Types into the focused field of a dialog and confirms with Enter.
+std::function<void(QWidget*)> typeAndEnter(const QString& text)
+{
+    return [text](QWidget*) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+}
+
+// A program run quietly; its exit code.
+int runQuietly(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
 
 std::string readAll(const QString& file)
 {
@@ -39,6 +62,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
         test::useGermanLocale();
     }
 
@@ -105,6 +129,64 @@ private slots:
         QCOMPARE(readAll(file + QStringLiteral(".vrec")), saved);
         QVERIFY(reader->windowTitle().contains(QStringLiteral("wieder.vrec")));
         QVERIFY(!reader->windowTitle().contains(QStringLiteral("Protokoll.pdf")));
+    }
+
+    void signingAsksForTheCertificateOnceAndForItsPasswordEveryTime()
+    {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            QSKIP("openssl is not installed");
+        const QString key = m_dir.filePath(QStringLiteral("key.pem"));
+        const QString certificate = m_dir.filePath(QStringLiteral("cert.pem"));
+        const QString p12 = m_dir.filePath(QStringLiteral("pruefer.p12"));
+        QCOMPARE(runQuietly(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                                      certificate, "-days", "30", "-subj", "/CN=Renate Weber"}),
+                 0);
+        QCOMPARE(runQuietly(openssl, {"pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", p12, "-passout",
+                                      "pass:geheim"}),
+                 0);
+
+        auto form = makeForm();
+        typeWeld(*form);
+        typeFinding(*form, "13", "0,3");
+        const QString first = m_dir.filePath(QStringLiteral("signiert.pdf"));
+        {
+            // The certificate, its password, the PDF's name.
+            test::ModalAnswerer answers(
+                {typeFileName(p12, nullptr), typeAndEnter(QStringLiteral("geheim")), typeFileName(first, nullptr)},
+                kAnyWindow);
+            QTimer::singleShot(0, form.get(), [&] { form->SignPdfAction->trigger(); });
+            QTRY_VERIFY(answers.finished());
+            QCOMPARE(answers.answered().at(1).title, QStringLiteral("Signieren"));
+        }
+        backTo(form.get());
+        QTRY_VERIFY(QFile::exists(first));
+        const std::vector<archive::SignatureCheck> signatures = archive::checkSignatures(readAll(first));
+        QCOMPARE(signatures.size(), std::size_t(1));
+        QVERIFY(signatures[0].intact);
+        QVERIFY(signatures[0].coversWholeFile);
+        QCOMPARE(signatures[0].signer, std::string("Renate Weber"));
+        QVERIFY(form->statusBar()->currentMessage().startsWith(QStringLiteral("Signiertes PDF gespeichert")));
+
+        // A wrong password is named, and asked again; the certificate is not.
+        const QString second = m_dir.filePath(QStringLiteral("nochmal.pdf"));
+        {
+            test::ModalAnswerer answers({typeAndEnter(QStringLiteral("falsch")), pressKey(Qt::Key_Return),
+                                         typeAndEnter(QStringLiteral("geheim")), typeFileName(second, nullptr)},
+                                        kAnyWindow);
+            QTimer::singleShot(0, form.get(), [&] { form->SignPdfAction->trigger(); });
+            QTRY_VERIFY(answers.finished());
+            QVERIFY(said(answers, 1).contains(QStringLiteral("lässt sich mit diesem Kennwort nicht öffnen")));
+        }
+        backTo(form.get());
+        QTRY_VERIFY(QFile::exists(second));
+        // The settings remember the certificate, never its password.
+        QDirIterator it(m_dir.filePath(QStringLiteral("config")), QDir::Files, QDirIterator::Subdirectories);
+        QByteArray settings;
+        while (it.hasNext())
+            settings += QByteArray::fromStdString(readAll(it.next()));
+        QVERIFY(settings.contains("pruefer.p12"));
+        QVERIFY(!settings.contains("geheim"));
     }
 
     void aPdfWithoutRecordIsRefusedAndTheWindowKeepsItsRecord()
