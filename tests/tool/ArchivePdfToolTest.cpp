@@ -74,6 +74,8 @@ TEST_F(ArchivePdfTool, TheArchivePdfIsPdfA3bCarryingTheRecordFileByteForByte)
     const QString pdf = archive(recordFile, 1);
     const QByteArray bytes = readFile(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF-1.7\n")) << bytes.left(16).constData();
+    // The metadata stream stands unpacked in the file, as PDF/A asks.
+    EXPECT_TRUE(bytes.contains("<pdfaid:part>3</pdfaid:part>"));
 
     const Program check = runProgram("qpdf", {"--check", pdf});
     EXPECT_EQ(check.status, 0) << check.out.toStdString() << check.err.toStdString();
