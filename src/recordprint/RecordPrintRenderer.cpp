@@ -1,6 +1,5 @@
 #include "recordprint/RecordPrint.h"
 
-#include "print/GuiApplicationScope.h"
 #include "print/PdfOutput.h"
 
 #include <QCryptographicHash>
