@@ -12,10 +12,11 @@ build=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libqpdf-dev libssl-dev
   fonts-liberation2 fonts-dejavu-core
 )
 checks=(
-  poppler-utils
+  poppler-utils qpdf openssl
   xvfb xauth
   dpkg-dev appstream desktop-file-utils shared-mime-info man-db file
 )

@@ -1,21 +1,27 @@
 // veltrano-limits: evaluates welds from the command line, through the same
 // catalogue, driver and recalculation walk as the program's window.
 
+#include "archive/ArchivePdf.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Recalculation.h"
+#include "limits/ArchiveCheck.h"
 #include "limits/Batch.h"
 #include "limits/ExitStatus.h"
 #include "limits/Options.h"
 #include "limits/Output.h"
 #include "limits/ProgramFolder.h"
+#include "limits/SignPassword.h"
 #include "record/CatalogueRows.h"
 #include "record/Check.h"
+#include "record/FileText.h"
 #include "record/RecordFile.h"
 
 #ifdef VELTRANO_LIMITS_REPORT
-#include "recordprint/RecordPrint.h"
+#include "recordprint/RecordArchive.h"
 #include "report/ReportParameters.h"
 #include "report/ReportRenderer.h"
+
+#include <QFileInfo>
 #endif
 
 #include <cerrno>
@@ -32,6 +38,9 @@
 using namespace veltrano::limits;
 
 namespace {
+
+// A certificate file larger than this is no certificate.
+constexpr std::uintmax_t kMaxCertificateBytes = 1024 * 1024;
 
 #ifdef VELTRANO_LIMITS_REPORT
 constexpr bool kWithReport = true;
@@ -181,6 +190,28 @@ int run(int argc, char** argv, bool& checking)
     }
 
     if (options.check) {
+#ifdef VELTRANO_LIMITS_REPORT
+        // The signer first: a certificate that cannot be opened stops the
+        // tool before anything is read or written.
+        std::optional<veltrano::archive::Signer> signer;
+        if (options.sign) {
+            std::string why;
+            const std::optional<std::string> password = signPassword(*options.sign, &why);
+            if (!password) {
+                std::cerr << "veltrano-limits: --sign " << terminalLines(*options.sign) << ": " << why << '\n';
+                return kUsageError;
+            }
+            try {
+                signer = veltrano::archive::Signer::fromPkcs12(
+                    veltrano::record::readRecordText(std::filesystem::u8path(*options.sign), kMaxCertificateBytes),
+                    *password);
+            } catch (const std::runtime_error& e) { // record::RecordError, archive::ArchiveError
+                std::cerr << "veltrano-limits: --sign " << terminalLines(*options.sign) << ": "
+                          << terminalLines(e.what()) << '\n';
+                return kUsageError;
+            }
+        }
+#endif
         // The verdicts of an inspection record, judged on this catalogue's rows.
         veltrano::Catalogue catalogue(file);
         try {
@@ -197,10 +228,39 @@ int run(int argc, char** argv, bool& checking)
         const record::CatalogueRowsOf<veltrano::Catalogue> rows(catalogue);
         // Read once, judged once: the listing, the printed record and the
         // exit status are all of this one reading, even when the file
-        // changes meanwhile or is a pipe.
+        // changes meanwhile or is a pipe.  An archive PDF gives the record
+        // it carries, whose claims are checked as well.
+        const std::filesystem::path recordPath = std::filesystem::u8path(*options.check);
+        const std::string recordName = recordPath.string();
+        std::optional<PdfRecord> pdf;
+        std::string source; // the record's bytes, attached to a PDF written now
         record::Record loaded;
         try {
-            loaded = record::loadRecord(std::filesystem::u8path(*options.check));
+            std::string text = record::readRecordText(recordPath);
+            if (veltrano::archive::looksLikePdf(text)) {
+                try {
+                    pdf = readPdfRecord(text);
+                } catch (const veltrano::archive::ArchiveError& e) {
+                    std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + e.what()) << '\n';
+                    return record::kCheckUnreadable;
+                }
+                std::string().swap(text);
+                for (const std::string& note : pdf->notes)
+                    std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + note) << '\n';
+                if (pdf->unreadable) {
+                    for (const std::string& fault : pdf->faults)
+                        std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + fault) << '\n';
+                    return kPdfMismatch;
+                }
+                if (options.pdf)
+                    source = pdf->reading.record.bytes;
+                loaded = record::takeRecord(std::move(pdf->reading.record.bytes),
+                                            recordName + " (" + pdf->reading.record.fileName + ")");
+            } else {
+                if (options.pdf)
+                    source = text;
+                loaded = record::takeRecord(std::move(text), recordName);
+            }
         } catch (const record::RecordError& e) {
             // The weld and finding in the inspector's words, the path in
             // the file after them.
@@ -208,19 +268,38 @@ int run(int argc, char** argv, bool& checking)
             return record::kCheckUnreadable;
         }
         const record::RecordVerdict verdict = record::judgeRecord(loaded, rows, separator);
-        const int status = record::exitStatus(verdict.verdict);
+        int status = record::exitStatus(verdict.verdict);
+        if (pdf) {
+            std::vector<std::string> faults = pdf->faults;
+            if (std::string fault = verdictFault(*pdf, verdict.verdict, fileSha256(file)); !fault.empty())
+                faults.push_back(std::move(fault));
+            for (const std::string& fault : faults)
+                std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + fault) << '\n';
+            if (!faults.empty())
+                status = kPdfMismatch;
+        }
 #ifdef VELTRANO_LIMITS_REPORT
         if (options.pdf) {
             // The printed record, signed off on paper; which catalogue gave
             // the limits is printed as its SHA-256.  Its reasons write the
             // numbers with the decimal comma: the same record's verdict,
             // with its numbers spelt for the paper.  The pages name the
-            // record file as the window's print does.
+            // record file as the window's print does, and the PDF carries
+            // the record's bytes as they were read.
+            namespace recordprint = veltrano::recordprint;
             const record::RecordVerdict printed = separator == "," ? verdict : record::judgeRecord(loaded, rows, ",");
+            recordprint::RecordSource attached;
+            attached.bytes = std::move(source);
+            const QString recordFile = QString::fromUtf8(options.check->c_str());
+            attached.attachedName =
+                pdf ? QString::fromStdString(pdf->reading.record.fileName) : QFileInfo(recordFile).fileName();
+            attached.modified = pdf ? QDateTime::currentDateTime() : QFileInfo(recordFile).lastModified();
             QString error;
-            if (!veltrano::recordprint::writeRecordPdf(QString::fromLocal8Bit(options.pdf->c_str()), loaded, printed,
-                                                       rows, veltrano::recordprint::fileSha256(file), &error,
-                                                       QString::fromUtf8(options.check->c_str()))) {
+            if (!recordprint::writeArchivePdf(QString::fromLocal8Bit(options.pdf->c_str()),
+                                              {loaded, printed, rows, fileSha256(file),
+                                               pdf ? attached.attachedName : recordFile, std::move(attached),
+                                               signer ? &*signer : nullptr},
+                                              &error)) {
                 std::cerr << "veltrano-limits: " << terminalLines(error.toStdString()) << '\n';
                 return kOutputError;
             }
@@ -232,7 +311,7 @@ int run(int argc, char** argv, bool& checking)
         // only with their control characters escaped.
         TerminalOut terminal;
         std::ostream out(&terminal);
-        record::writeCheck(out, std::filesystem::u8path(*options.check).string(), loaded, verdict, rows, check);
+        record::writeCheck(out, recordName, loaded, verdict, rows, check);
         return terminal.finish() ? status : kOutputError;
     }
 

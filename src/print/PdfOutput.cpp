@@ -23,7 +23,8 @@ bool fail(QString* error, const QString& text)
 
 } // namespace
 
-bool renderPdf(QIODevice* device, const QString& title, int pageCount, const DrawPage& drawPage, QString* error)
+bool renderPdf(QIODevice* device, const QString& title, int pageCount, const DrawPage& drawPage, QString* error,
+               PdfStandard standard)
 {
     if (!device)
         return fail(error, QStringLiteral("Die PDF-Ausgabe hat kein Ziel."));
@@ -32,6 +33,8 @@ bool renderPdf(QIODevice* device, const QString& title, int pageCount, const Dra
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Veltrano"));
+    if (standard == PdfStandard::PdfA1b)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
 
     QPainter painter;
     if (!painter.begin(&writer))
@@ -49,7 +52,8 @@ bool renderPdf(QIODevice* device, const QString& title, int pageCount, const Dra
     return true;
 }
 
-bool renderPdf(QByteArray* pdf, const QString& title, int pageCount, const DrawPage& drawPage, QString* error)
+bool renderPdf(QByteArray* pdf, const QString& title, int pageCount, const DrawPage& drawPage, QString* error,
+               PdfStandard standard)
 {
     const GuiApplicationScope app;
     if (!app.usable())
@@ -58,7 +62,7 @@ bool renderPdf(QByteArray* pdf, const QString& title, int pageCount, const DrawP
     QBuffer buffer(pdf);
     if (!buffer.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("Die PDF-Ausgabe kann nicht begonnen werden."));
-    return renderPdf(&buffer, title, pageCount, drawPage, error);
+    return renderPdf(&buffer, title, pageCount, drawPage, error, standard);
 }
 
 bool writePdf(const QString& target, const QString& title, int pageCount, const DrawPage& drawPage, QString* error)

@@ -705,8 +705,11 @@ Record parseRecord(std::string_view text, const std::string& fileName)
 Record loadRecord(const fs::path& file)
 {
     // A regular file of at most kMaxRecordBytes, else a message (FileText.h).
-    std::string text = readRecordText(file);
-    const std::string fileName = file.string();
+    return takeRecord(readRecordText(file), file.string());
+}
+
+Record takeRecord(std::string text, const std::string& fileName)
+{
     return readGuarded(fileName, [&] {
         JsonNode root = parseTree(text, fileName);
         // The tree holds all the file says; its bytes go before the record

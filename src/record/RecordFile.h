@@ -57,6 +57,10 @@ private:
 // fileName only names the source in error messages.
 Record parseRecord(std::string_view text, const std::string& fileName);
 Record loadRecord(const std::filesystem::path& file);
+// parseRecord on text already read (readRecordText), whose bytes are let go
+// while the record is built: the text, its tree and the record are never
+// all in memory at once.
+Record takeRecord(std::string text, const std::string& fileName);
 
 // The checks that loading makes, on a record built or edited in memory;
 // throws RecordError naming the field.

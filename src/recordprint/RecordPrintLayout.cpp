@@ -338,13 +338,27 @@ private:
                 m_flow.rule(left, lineY, right, lineY, 0.2);
                 m_flow.textAt(left, lineY + 0.8, pair[c].first, kLabel);
             }
+            if (&pair == &lines.back()) {
+                // The field above the signature's line: an electronic
+                // signature names its signer and time in it.
+                const double left = kLeft + half;
+                m_flow.page().signatureField = PrintBox{left, lineY - fieldGap + 1.0, left + half - 8.0, lineY};
+                if (!m_info.signer.isEmpty()) {
+                    const double small = m_measure.lineHeight(kSmall);
+                    m_flow.textAt(left + 1.0, lineY - lh - small - 0.7, QStringLiteral("Elektronisch unterschrieben"),
+                                  kSmall);
+                    const QString when = m_info.signedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+                    m_flow.textAt(left + 1.0, lineY - lh - 0.5, QStringLiteral("%1, %2").arg(m_info.signer, when),
+                                  kBody);
+                }
+            }
             m_flow.advance(fieldGap + lh + 2.0);
         }
     }
 
     // The running header with the record's verdict (and the provisional
     // mark while findings are open) and the footer with version, catalogue,
-    // date and "Seite N von M", once the number of pages is known.
+    // record file, date and "Seite N von M", once the number of pages is known.
     void finishPages(std::vector<PrintPage>& pages) const
     {
         const int total = static_cast<int>(pages.size());
@@ -373,10 +387,18 @@ private:
             p.texts.push_back({kLeft, kFooterRule + 1.0,
                                QStringLiteral("Veltrano %1 \u00B7 Katalog SHA-256: %2").arg(m_info.programVersion, sha),
                                kFooter, false});
+            // The record file's fingerprint ties the paper to the record
+            // it was printed from (in the archive PDF, to the one attached).
+            double lastLine = kFooterRule + 1.0 + fh;
+            if (!m_info.recordSha256.isEmpty()) {
+                p.texts.push_back({kLeft, lastLine,
+                                   QStringLiteral("Protokolldatei SHA-256: %1").arg(m_info.recordSha256), kFooter,
+                                   false});
+                lastLine += fh;
+            }
+            p.texts.push_back({kLeft, lastLine, QStringLiteral("gedruckt am %1").arg(printed), kFooter, false});
             p.texts.push_back(
-                {kLeft, kFooterRule + 1.0 + fh, QStringLiteral("gedruckt am %1").arg(printed), kFooter, false});
-            p.texts.push_back({kRight, kFooterRule + 1.0 + fh, QStringLiteral("Seite %1 von %2").arg(i + 1).arg(total),
-                               kFooter, true});
+                {kRight, lastLine, QStringLiteral("Seite %1 von %2").arg(i + 1).arg(total), kFooter, true});
         }
     }
 

@@ -9,8 +9,8 @@
 // The record's verdict comes first, marked "vorläufig – N Befunde offen"
 // while findings await the inspector (on every page).  A record of several
 // welds opens with an overview, one line per weld.  Every page carries the
-// program version, the SHA-256 of the catalogue that produced the limits,
-// the printing date and "Seite N von M".  Welds follow one another; a
+// program version, the SHA-256 of the catalogue that produced the limits and
+// of the record file printed, the printing date and "Seite N von M".  Welds follow one another; a
 // findings table that runs over a page ends repeats its header on the next,
 // and no row is split across pages.  The inspector's place, date, name and
 // signature close the record.
@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QFont;
@@ -52,17 +53,27 @@ struct PrintRule {
     double widthMm = 0; // 0: one device pixel
 };
 
+struct PrintBox {
+    double leftMm = 0, topMm = 0, rightMm = 0, bottomMm = 0;
+};
+
 struct PrintPage {
     std::vector<PrintText> texts;
     std::vector<PrintRule> rules;
+    std::optional<PrintBox> signatureField; // where the inspector signs, on the page that has it
 };
 
 // What the pages say about where they came from.
 struct RecordPrintInfo {
     QString programVersion;
     QString catalogueSha256; // hex; empty when the catalogue could not be read
+    QString recordSha256;    // hex, of the record file's bytes; empty: not printed
     QDateTime printed;
     QString fileName; // the record file, empty for a record never saved; only its name is printed
+    // The electronic signature of an archive PDF: who signs and when, shown
+    // in the signature field; empty for a record signed by hand.
+    QString signer;
+    QDateTime signedAt;
 };
 
 // The program's own version, as the build names it.

@@ -1,6 +1,5 @@
 #include "recordprint/RecordPrint.h"
 
-#include "print/GuiApplicationScope.h"
 #include "print/PdfOutput.h"
 
 #include <QCryptographicHash>
@@ -54,36 +53,14 @@ void drawRecordPage(QPainter& painter, const PrintPage& page)
     painter.restore();
 }
 
-namespace {
-
 print::DrawPage recordPages(const std::vector<PrintPage>& pages)
 {
     return [&pages](QPainter& painter, int index) { drawRecordPage(painter, pages[static_cast<std::size_t>(index)]); };
 }
 
-} // namespace
-
 bool writeRecordPdf(QIODevice* device, const std::vector<PrintPage>& pages, QString* error)
 {
     return print::renderPdf(device, kRecordPrintTitle, static_cast<int>(pages.size()), recordPages(pages), error);
-}
-
-bool writeRecordPdf(const QString& fileOrDash, const record::Record& record, const record::RecordVerdict& verdict,
-                    const record::CatalogueRows& rows, const std::string& catalogueSha256, QString* error,
-                    const QString& recordFile)
-{
-    const print::GuiApplicationScope app; // the layout measures with fonts
-    if (!app.usable()) {
-        setFail(error, QStringLiteral("Die PDF-Ausgabe braucht eine grafische Anwendung."));
-        return false;
-    }
-    RecordPrintInfo info;
-    info.programVersion = programVersion();
-    info.catalogueSha256 = QString::fromStdString(catalogueSha256);
-    info.printed = QDateTime::currentDateTime();
-    info.fileName = recordFile; // the layout prints its name only
-    const std::vector<PrintPage> pages = layoutRecord(record, verdict, rows, info);
-    return print::writePdf(fileOrDash, kRecordPrintTitle, static_cast<int>(pages.size()), recordPages(pages), error);
 }
 
 bool printRecord(QPrinter& printer, const std::vector<PrintPage>& pages, QString* error)

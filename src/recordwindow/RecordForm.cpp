@@ -1,8 +1,10 @@
 #include "recordwindow/RecordForm.h"
 
+#include "archive/ArchivePdf.h"
 #include "look/WindowLook.h"
 #include "record/RecordFile.h"
 #include "record/RowLookup.h"
+#include "recordprint/RecordArchive.h"
 #include "recordprint/RecordPrint.h"
 #include "recordwindow/FindingsTable.h"
 #include "recordwindow/RecordFileQuestions.h"
@@ -367,7 +369,9 @@ void TRecordForm::refreshWeldFields()
 
 void TRecordForm::updateTitle()
 {
-    const QString name = m_file.isEmpty() ? QStringLiteral("Neues Protokoll") : QFileInfo(m_file).fileName();
+    const QString name = !m_file.isEmpty()  ? QFileInfo(m_file).fileName()
+                         : !m_pdf.isEmpty() ? QStringLiteral("aus %1").arg(QFileInfo(m_pdf).fileName())
+                                            : QStringLiteral("Neues Protokoll");
     setWindowTitle(QStringLiteral("%1 \u2013 %2[*]").arg(kRecordWindowTitle, name));
     setWindowModified(isModified());
 }
@@ -695,6 +699,27 @@ void TRecordForm::removeFinding()
 // ---------------------------------------------------------------------------
 // Printing
 
+namespace {
+
+// The record file as the printed record carries and names it: the record as
+// it is saved, under its file's name (or the name saving proposes).
+recordprint::RecordSource recordSource(const TRecordForm& form, const record::Record& record)
+{
+    recordprint::RecordSource source;
+    try {
+        source = recordprint::savedForm(record, form.fileName());
+    } catch (const record::RecordError&) {
+        // Every entry the window takes is valid: a record it holds is saved as it is.
+    }
+    if (form.fileName().isEmpty())
+        source.attachedName = form.suggestedFileName();
+    else if (!form.isModified() && QFileInfo::exists(form.fileName()))
+        source.modified = QFileInfo(form.fileName()).lastModified();
+    return source;
+}
+
+} // namespace
+
 QString TRecordForm::catalogueSha256() const
 {
     return qs(recordprint::fileSha256(m_catalogue.file()));
@@ -707,6 +732,7 @@ std::vector<recordprint::PrintPage> TRecordForm::printPages() const
     info.catalogueSha256 = catalogueSha256();
     info.printed = QDateTime::currentDateTime();
     info.fileName = m_file.isEmpty() ? QString() : QDir::toNativeSeparators(m_file);
+    info.recordSha256 = QString::fromStdString(archive::sha256Hex(recordSource(*this, m_record).bytes));
     return recordprint::layoutRecord(m_record, m_verdict, *m_rows, info);
 }
 
@@ -766,6 +792,11 @@ void TRecordForm::saveAsPdf()
 {
     if (!confirmProvisional(QStringLiteral("Trotzdem als &PDF speichern")))
         return;
+    writeArchivePdf(nullptr);
+}
+
+void TRecordForm::writeArchivePdf(const archive::Signer* signer)
+{
     const QString base = m_file.isEmpty() ? QDir(startFolder()).filePath(suggestedFileName()) : m_file;
     QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
                                                 QFileInfo(base).absolutePath() + QLatin1Char('/') +
@@ -786,14 +817,18 @@ void TRecordForm::saveAsPdf()
         return;
     }
     QString error;
-    if (!recordprint::writeRecordPdf(file, m_record, m_verdict, *m_rows, ss(catalogueSha256()), &error, m_file)) {
+    if (!recordprint::writeArchivePdf(
+            file,
+            {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, recordSource(*this, m_record), signer},
+            &error)) {
         QMessageBox::warning(this, kRecordWindowTitle,
                              QStringLiteral("Das PDF wurde nicht gespeichert.\n\n%1").arg(error));
         return;
     }
     // Where the file went, in full: the inspector sends it on from there.
-    statusBar()->showMessage(
-        QStringLiteral("PDF gespeichert: %1").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+    statusBar()->showMessage((signer ? QStringLiteral("Signiertes PDF gespeichert: %1")
+                                     : QStringLiteral("PDF gespeichert: %1"))
+                                 .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }
 
 } // namespace veltrano

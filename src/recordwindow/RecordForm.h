@@ -40,6 +40,10 @@ class QPushButton;
 class QTableView;
 class QUndoStack;
 
+namespace veltrano::archive {
+class Signer;
+}
+
 namespace veltrano {
 
 namespace recordprint {
@@ -59,9 +63,9 @@ public:
     TRecordForm(std::filesystem::path catalogueFile, WeldSource mainWindowWeld, QWidget* parent = nullptr);
     ~TRecordForm() override;
 
-    // Loads a record file in place of the record shown (ask with maybeSave
-    // first); a file that cannot be read is reported and the window keeps
-    // what it has.
+    // Loads a record file, or the record an archive PDF carries, in place of
+    // the record shown (ask with maybeSave first); a file that cannot be read
+    // is reported and the window keeps what it has.
     bool openFile(const QString& file);
     // Saves to the file; a record that cannot be saved is reported.  Over
     // the loaded file changed since by another program it asks first, for a
@@ -135,6 +139,7 @@ public:
     QAction* PreviewAction = nullptr;
     QAction* PrintAction = nullptr;
     QAction* PdfAction = nullptr;
+    QAction* SignPdfAction = nullptr;
     QAction* CloseAction = nullptr;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
@@ -147,6 +152,9 @@ public slots:
     void preview();
     void print();
     void saveAsPdf();
+    // The archive PDF signed with the inspector's certificate (chosen once
+    // and remembered, its password asked every time).
+    void signAndSaveAsPdf();
 
     void addWeld();
     void duplicateWeld();
@@ -207,10 +215,15 @@ private:
     // The folder a file dialog starts in for a record not yet saved.
     static QString startFolder();
 
-    void setFile(const QString& file);
+    // The record's file; pdf names the archive PDF it was read from (then
+    // file is empty: it is saved under a record file's name).
+    void setFile(const QString& file, const QString& pdf = QString());
     void updateTitle();
     void writeRecovery();
     QString catalogueSha256() const;
+    // Asks for the PDF's name and writes the archive PDF, signed when a
+    // signer is given.
+    void writeArchivePdf(const archive::Signer* signer);
 
     Catalogue m_catalogue;
     std::unique_ptr<record::CatalogueRows> m_rows;
@@ -219,6 +232,7 @@ private:
     record::RecordVerdict m_verdict;
     int m_weld = -1;
     QString m_file;
+    QString m_pdf; // the archive PDF the record was read from, until it is saved
     // What the file held when it was loaded or saved: a change of another
     // program since is not overwritten without asking.
     std::optional<record::FileStamp> m_stamp;

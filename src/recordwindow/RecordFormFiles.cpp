@@ -3,6 +3,8 @@
 
 #include "recordwindow/RecordForm.h"
 
+#include "archive/ArchivePdf.h"
+#include "record/FileText.h"
 #include "record/RecordFile.h"
 #include "recordwindow/FindingsTable.h"
 #include "recordwindow/RecordFileQuestions.h"
@@ -38,6 +40,19 @@ QString qs(const std::string& s)
 
 // A part of a file name made of the order number: no characters that a
 // file system refuses, no blanks.
+// The record an archive PDF carries, once its SHA-256 matches the one the
+// PDF names: a PDF whose attachment was replaced is refused.
+Record recordOfArchivePdf(const std::string& pdf, const std::string& fileName)
+{
+    archive::ArchiveReading reading = archive::readArchivePdf(pdf);
+    const std::string sha = archive::sha256Hex(reading.record.bytes);
+    if (sha != reading.facts.recordSha256)
+        throw archive::ArchiveError("Die angehängte Protokolldatei ist nicht die gedruckte: ihr SHA-256 ist " + sha +
+                                    ", das PDF nennt " +
+                                    (reading.facts.recordSha256.empty() ? "keinen" : reading.facts.recordSha256) + ".");
+    return record::takeRecord(std::move(reading.record.bytes), fileName + " (" + reading.record.fileName + ")");
+}
+
 QString fileNamePart(QString s)
 {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
@@ -75,9 +90,10 @@ bool TRecordForm::maybeSave()
     return box.clickedButton() == discardButton;
 }
 
-void TRecordForm::setFile(const QString& file)
+void TRecordForm::setFile(const QString& file, const QString& pdf)
 {
     m_file = file;
+    m_pdf = pdf;
     updateTitle();
 }
 
@@ -112,7 +128,7 @@ void TRecordForm::openRecord()
     const QString dir = m_file.isEmpty() ? startFolder() : QFileInfo(m_file).absolutePath();
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Prüfprotokoll öffnen"), dir,
-                                     QStringLiteral("Prüfprotokolle (*.vrec *.json);;Alle Dateien (*)"));
+                                     QStringLiteral("Prüfprotokolle (*.vrec *.json *.pdf);;Alle Dateien (*)"));
     if (!file.isEmpty())
         openFile(file);
 }
@@ -123,9 +139,13 @@ bool TRecordForm::openFile(const QString& file)
     // Taken before reading: a change in between counts as a change.
     const std::filesystem::path path(file.toStdU16String());
     std::optional<record::FileStamp> stamp = record::stampFile(path);
+    bool fromPdf = false;
     try {
-        loaded = record::loadRecord(path);
-    } catch (const record::RecordError& e) {
+        // Read once, with the care of every record file (regular, bounded).
+        std::string text = record::readRecordText(path);
+        fromPdf = archive::looksLikePdf(text);
+        loaded = fromPdf ? recordOfArchivePdf(text, path.string()) : record::takeRecord(std::move(text), path.string());
+    } catch (const std::runtime_error& e) { // record::RecordError, archive::ArchiveError
         QMessageBox::warning(
             this, kRecordWindowTitle,
             QStringLiteral("Das Prüfprotokoll kann nicht geöffnet werden.\n\n%1").arg(QString::fromUtf8(e.what())));
@@ -135,8 +155,12 @@ bool TRecordForm::openFile(const QString& file)
     m_badCells.clear();
     m_record = std::move(loaded);
     m_weld = m_record.welds.empty() ? -1 : 0;
-    m_stamp = std::move(stamp);
-    setFile(QFileInfo(file).absoluteFilePath());
+    // A record read from a PDF has no record file yet: saving asks for one.
+    m_stamp = fromPdf ? std::nullopt : std::move(stamp);
+    if (fromPdf)
+        setFile({}, QFileInfo(file).absoluteFilePath());
+    else
+        setFile(QFileInfo(file).absoluteFilePath());
     refresh();
     discardRecovery();
     return true;

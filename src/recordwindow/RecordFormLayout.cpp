@@ -50,6 +50,8 @@ void TRecordForm::buildMenu()
     PreviewAction = add(file, "PreviewAction", QStringLiteral("Seiten&ansicht"), QKeySequence(), &TRecordForm::preview);
     PrintAction = add(file, "PrintAction", QStringLiteral("&Drucken…"), QKeySequence::Print, &TRecordForm::print);
     PdfAction = add(file, "PdfAction", QStringLiteral("Als &PDF speichern…"), QKeySequence(), &TRecordForm::saveAsPdf);
+    SignPdfAction = add(file, "SignPdfAction", QStringLiteral("Si&gnieren und als PDF speichern…"), QKeySequence(),
+                        &TRecordForm::signAndSaveAsPdf);
     file->addSeparator();
     CloseAction =
         add(file, "CloseAction", QStringLiteral("S&chließen"), QKeySequence(Qt::CTRL | Qt::Key_W), &QWidget::close);

@@ -8,6 +8,8 @@
 
 #include "FixtureRows.h"
 #include "PdfReadBack.h"
+#include "archive/ArchivePdf.h"
+#include "record/RecordFile.h"
 #include "record/Verdict.h"
 
 #include <QDate>
@@ -113,6 +115,12 @@ QString columnText(const PdfPage& page, double left, double right)
     return linesOf(column).join(QLatin1Char(' '));
 }
 
+std::string readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
 QString allText(const std::vector<PdfPage>& pages)
 {
     QStringList texts;
@@ -201,10 +209,18 @@ TEST_F(RecordPrintTest, EightWeldsOfTwelveFindingsRunOverPagesWithHeadersRepeate
     const auto pages = print(r);
     ASSERT_GE(pages.size(), 3u);
     const QString total = QString::number(pages.size());
+    // The record is attached as the program saves it, and every page names
+    // the SHA-256 of those bytes.
+    const archive::ArchiveReading attached = archive::readArchivePdf(readAll(m_dir.filePath("record.pdf")));
+    EXPECT_EQ(attached.record.bytes, serializeRecord(r));
+    EXPECT_EQ(attached.record.fileName, "Pruefprotokoll.vrec");
+    const QString recordSha = QStringLiteral("Protokolldatei SHA-256: %1")
+                                  .arg(QString::fromStdString(archive::sha256Hex(serializeRecord(r))));
     int rowsSeen = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const QString text = pageText(pages[p]);
         EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(p + 1).arg(total))) << "page " << p + 1;
+        EXPECT_TRUE(text.contains(recordSha)) << "page " << p + 1;
         bool hasRows = false;
         for (const auto& word : pages[p].words) {
             if (!word.text.startsWith(QLatin1String("Anfang")))

@@ -15,7 +15,9 @@ const char* const kFooter =
     "\n"
     "--check FILE judges every finding of an inspection record file and prints the verdict of each finding,\n"
     "weld and of the record (--format table or json); with --pdf OUT it writes the printed record instead\n"
-    "(and lists the verdicts as well only when --format is given).\n"
+    "(and lists the verdicts as well only when --format is given): an archive PDF (PDF/A-3b) that carries\n"
+    "the record file. --check FILE.pdf judges the record such a PDF carries again. --sign CERT.p12 signs\n"
+    "that PDF (PAdES B-B); the password comes from VELTRANO_SIGN_PASSWORD, else from the terminal.\n"
     "\n"
     "--batch reads one weld per line from standard input as a JSON object, for example\n"
     "  {\"seam\":\"butt\",\"level\":\"C\",\"t\":10,\"l\":100,\"b\":12,\"bw\":2,\"welder_test\":false,\"rail_bridge\":false}\n"
@@ -23,14 +25,17 @@ const char* const kFooter =
     "\n"
     "Exit status:\n"
     "  0  success\n"
-    "  2  a missing, repeated or bad option; a --pdf output that is a file read (the record, the catalogue)\n"
+    "  2  a missing, repeated or bad option; a --pdf output that is a file read (the record, the catalogue);\n"
+    "     a --sign certificate that cannot be read or opened with its password\n"
     "  3  the catalogue cannot be opened\n"
     "  4  an output cannot be written (standard output, the PDF file, a folder as target); the reason on stderr\n"
     "With --check FILE (an inspection record), the verdict of the record:\n"
     "  0  accepted\n"
     "  1  rejected\n"
     "  6  open: nothing rejected, but something awaits the inspector\n"
-    "  5  the record file cannot be read or is not a valid record\n";
+    "  5  the record file cannot be read or is not a valid record; a PDF without a record of the program\n"
+    "  7  FILE.pdf does not hold what it claims (attached record or verdict differs, or it was changed after\n"
+    "     it was signed); the reason on stderr\n";
 
 } // namespace
 
@@ -67,6 +72,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, bool withR
     auto* pdf = app.add_option("--pdf", o.pdf, "write the evaluation report of the weld, or with --check the printed "
                                                "record, to FILE (- for standard output)")
                     ->type_name("FILE");
+    app.add_option("--sign", o.sign,
+                   "sign the archive PDF of --check with the key and certificate in this PKCS#12 file "
+                   "(password from VELTRANO_SIGN_PASSWORD, else asked on the terminal)")
+        ->type_name("CERT.p12");
     for (auto* flag : {welder, rail, batch})
         flag->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 
@@ -103,6 +112,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, bool withR
                 throw UsageError("--pdf needs a build with the windowed parts (VELTRANO_WITH_GUI)");
             if (o.pdf->empty())
                 throw UsageError("--pdf needs a file name, or - for standard output");
+        }
+        if (o.sign) {
+            if (!o.check || !o.pdf)
+                throw UsageError("--sign signs the printed record and needs --check and --pdf");
+            if (o.sign->empty())
+                throw UsageError("--sign needs a certificate file (PKCS#12)");
         }
         bool weldOptions = false;
         for (const char* name : {"--seam", "--level", "--t", "--l", "--b", "--bw", "--welder-test", "--rail-bridge"})

@@ -17,6 +17,7 @@ struct Options {
     bool formatGiven = false;
     bool batch = false;
     std::optional<std::string> check; // the inspection record file to judge
+    std::optional<std::string> sign;  // the certificate (PKCS#12) that signs the PDF of --check
     WeldInput weld;
     QualityLevel level = QualityLevel::B;
 };
