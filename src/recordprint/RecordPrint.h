@@ -12,7 +12,6 @@
 
 class QIODevice;
 class QPainter;
-class QPrinter;
 
 namespace veltrano::recordprint {
 
@@ -41,8 +40,8 @@ bool writeRecordPdf(const QString& fileOrDash, const record::Record& record, con
                     const record::CatalogueRows& rows, const std::string& catalogueSha256, QString* error,
                     const QString& recordFile = QString());
 
-// Prints the pages in the printer's page range (all when none is set).
-bool printRecord(QPrinter& printer, const std::vector<PrintPage>& pages, QString* error);
+// The pages for the PDF and the printer (RecordPrinter.h).
+print::DrawPage recordPages(const std::vector<PrintPage>& pages);
 
 // The SHA-256 of a file in lower-case hex; empty when it cannot be read.
 std::string fileSha256(const std::filesystem::path& file);

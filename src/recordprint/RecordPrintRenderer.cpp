@@ -8,7 +8,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -17,12 +16,6 @@ namespace veltrano::recordprint {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-
-void setFail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 } // namespace
 
@@ -61,35 +54,6 @@ print::DrawPage recordPages(const std::vector<PrintPage>& pages)
 bool writeRecordPdf(QIODevice* device, const std::vector<PrintPage>& pages, QString* error)
 {
     return print::renderPdf(device, kRecordPrintTitle, static_cast<int>(pages.size()), recordPages(pages), error);
-}
-
-bool printRecord(QPrinter& printer, const std::vector<PrintPage>& pages, QString* error)
-{
-    printer.setDocName(kRecordPrintTitle);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    const int count = static_cast<int>(pages.size());
-    int from = 1;
-    int to = count;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
-    }
-    if (from > to)
-        return true;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        setFail(error, QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(printer.printerName()));
-        return false;
-    }
-    for (int p = from; p <= to; ++p) {
-        if (p > from)
-            printer.newPage();
-        drawRecordPage(painter, pages[static_cast<std::size_t>(p - 1)]);
-    }
-    painter.end();
-    return true;
 }
 
 std::string fileSha256(const std::filesystem::path& file)

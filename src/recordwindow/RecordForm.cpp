@@ -6,6 +6,7 @@
 #include "record/RowLookup.h"
 #include "recordprint/RecordArchive.h"
 #include "recordprint/RecordPrint.h"
+#include "recordprint/RecordPrinter.h"
 #include "recordwindow/FindingsTable.h"
 #include "recordwindow/RecordFileQuestions.h"
 #include "recordwindow/RecordRecovery.h"

@@ -1,5 +1,6 @@
 #include "report/ReportPreview.h"
 
+#include "report/ReportPrinter.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSettings.h"
 

@@ -7,7 +7,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextLayout>
 
 #include <cmath>
@@ -149,8 +148,6 @@ void drawReportPage(QPainter& painter, const ReportPage& page, const ReportParam
     painter.restore();
 }
 
-namespace {
-
 print::DrawPage reportPages(const ReportParameters& params)
 {
     return [&params](QPainter& painter, int index) {
@@ -162,8 +159,6 @@ int reportPageCount()
 {
     return static_cast<int>(evaluationReportLayout().pages.size());
 }
-
-} // namespace
 
 bool writeReportPdf(QIODevice* device, const ReportParameters& params, QString* error)
 {
@@ -178,38 +173,6 @@ bool writeReportPdf(const QString& file, const ReportParameters& params, QString
 bool writeReportPdf(QByteArray* bytes, const ReportParameters& params, QString* error)
 {
     return print::renderPdf(bytes, kPrintJobTitle, reportPageCount(), reportPages(params), error);
-}
-
-bool printReport(QPrinter& printer, const ReportParameters& params, QString* error)
-{
-    printer.setDocName(kPrintJobTitle);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-
-    const ReportLayout& layout = evaluationReportLayout();
-    const int pageCount = static_cast<int>(layout.pages.size());
-    int from = 1;
-    int to = pageCount;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(pageCount, printer.toPage() > 0 ? printer.toPage() : pageCount);
-    }
-    if (from > to)
-        return true;
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(printer.printerName());
-        return false;
-    }
-    for (int p = from; p <= to; ++p) {
-        if (p > from)
-            printer.newPage();
-        drawReportPage(painter, layout.pages[static_cast<std::size_t>(p - 1)], params);
-    }
-    painter.end();
-    return true;
 }
 
 } // namespace veltrano::report

@@ -4,6 +4,7 @@
 // with the resolution of whatever device the painter draws on, and lets the
 // fonts take their size from that same resolution.
 
+#include "print/PdfOutput.h"
 #include "report/ReportLayout.h"
 #include "report/ReportParameters.h"
 
@@ -13,7 +14,6 @@
 class QIODevice;
 class QPainter;
 class QPaintDevice;
-class QPrinter;
 
 namespace veltrano::report {
 
@@ -51,8 +51,8 @@ bool writeReportPdf(const QString& file, const ReportParameters& params, QString
 // The same into memory.
 bool writeReportPdf(QByteArray* bytes, const ReportParameters& params, QString* error);
 
-// Prints the pages in the printer's page range (all pages when none is set)
-// on the paper's full page, under the print job title.
-bool printReport(QPrinter& printer, const ReportParameters& params, QString* error);
+// The pages for the PDF and the printer (ReportPrinter.h), and their number.
+print::DrawPage reportPages(const ReportParameters& params);
+int reportPageCount();
 
 } // namespace veltrano::report

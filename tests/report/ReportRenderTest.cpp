@@ -1,6 +1,7 @@
 #include "NumberedCache.h"
 #include "PdfReadBack.h"
 #include "report/ReportLayout.h"
+#include "report/ReportPrinter.h"
 #include "report/ReportRenderer.h"
 
 #include <QFontMetricsF>
