@@ -60,10 +60,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        startRun(m_dir);
+        // The remembered certificate, too.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
-        test::useGermanLocale();
     }
 
     void cleanup() { TRecordForm::discardRecovery(); }

@@ -7,10 +7,12 @@
 #include "recordwindow/RecordForm.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -99,6 +101,16 @@ inline QString cell(const TRecordForm& form, int row, int column, int role = Qt:
 {
     auto* view = form.FindingsView;
     return view->model()->index(row, column).data(role).toString();
+}
+
+// The start of every record window test program: the recovery copies go to
+// a data folder of this run alone, and the texts are German.
+inline void startRun(const QTemporaryDir& dir)
+{
+    QVERIFY(dir.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    QVERIFY(TRecordForm::recoveryFile().startsWith(dir.path()));
+    test::useGermanLocale();
 }
 
 // The record window alone, shown and active.

@@ -64,9 +64,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
-        test::useGermanLocale();
+        startRun(m_dir);
     }
 
     void cleanup() { TRecordForm::discardRecovery(); }

@@ -48,11 +48,7 @@ private:
 private slots:
     void initTestCase()
     {
-        // The recovery copy goes to a data folder of this run alone.
-        QVERIFY(m_dir.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
-        QVERIFY(TRecordForm::recoveryFile().startsWith(m_dir.path()));
-        test::useGermanLocale();
+        startRun(m_dir);
     }
 
     void cleanup() { TRecordForm::discardRecovery(); }
