@@ -8,6 +8,7 @@
 #include "limits/Options.h"
 #include "limits/Output.h"
 #include "limits/ProgramFolder.h"
+#include "limits/StatsMode.h"
 #include "record/CatalogueRows.h"
 #include "record/Check.h"
 #include "record/RecordFile.h"
@@ -16,6 +17,7 @@
 #include "recordprint/RecordPrint.h"
 #include "report/ReportParameters.h"
 #include "report/ReportRenderer.h"
+#include "statsprint/StatsPrint.h"
 #endif
 
 #include <cerrno>
@@ -178,6 +180,21 @@ int run(int argc, char** argv, bool& checking)
                       << " that is read; the PDF would replace it. Nothing was written.\n";
             return kUsageError;
         }
+    }
+
+    if (options.stats) {
+        StatsRun stats{*options.stats, file, separator, options.pdf, !options.pdf || options.formatGiven, {}};
+#ifdef VELTRANO_LIMITS_REPORT
+        stats.writePdf = [](const std::string& target, const veltrano::stats::Summary& summary,
+                            const veltrano::stats::Filter& filter, std::string* error) {
+            QString message;
+            const bool ok =
+                veltrano::statsprint::writeStatsPdf(QString::fromLocal8Bit(target.c_str()), summary, filter, &message);
+            *error = message.toStdString();
+            return ok;
+        };
+#endif
+        return runStats(stats, std::cout, std::cerr);
     }
 
     if (options.check) {

@@ -2,6 +2,7 @@
 // The command line of veltrano-limits.
 
 #include "Output.h"
+#include "StatsMode.h"
 #include "evaluation/WeldInput.h"
 
 #include <optional>
@@ -16,7 +17,8 @@ struct Options {
     Format format = Format::Table;
     bool formatGiven = false;
     bool batch = false;
-    std::optional<std::string> check; // the inspection record file to judge
+    std::optional<std::string> check;  // the inspection record file to judge
+    std::optional<StatsOptions> stats; // the records to sum up
     WeldInput weld;
     QualityLevel level = QualityLevel::B;
 };
