@@ -5,6 +5,7 @@
 
 #include "look/WindowLook.h"
 #include "recordwindow/FindingsTable.h"
+#include "statswindow/StatsForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,6 +51,13 @@ void TRecordForm::buildMenu()
     PreviewAction = add(file, "PreviewAction", QStringLiteral("Seiten&ansicht"), QKeySequence(), &TRecordForm::preview);
     PrintAction = add(file, "PrintAction", QStringLiteral("&Drucken…"), QKeySequence::Print, &TRecordForm::print);
     PdfAction = add(file, "PdfAction", QStringLiteral("Als &PDF speichern…"), QKeySequence(), &TRecordForm::saveAsPdf);
+    // The figures of many records; a weld behind a number opens here, after the save question.
+    add(file, "StatsAction", QStringLiteral("Aus&wertung…"), QKeySequence(), [this] {
+        showStatsWindow(this, m_catalogue.file(), [this](const QString& f) {
+            if (maybeSave())
+                openFile(f);
+        });
+    });
     file->addSeparator();
     CloseAction =
         add(file, "CloseAction", QStringLiteral("S&chließen"), QKeySequence(Qt::CTRL | Qt::Key_W), &QWidget::close);
