@@ -11,6 +11,7 @@
 #include "limits/Output.h"
 #include "limits/ProgramFolder.h"
 #include "limits/SignPassword.h"
+#include "limits/StatsMode.h"
 #include "record/CatalogueRows.h"
 #include "record/Check.h"
 #include "record/FileText.h"
@@ -20,6 +21,7 @@
 #include "recordprint/RecordArchive.h"
 #include "report/ReportParameters.h"
 #include "report/ReportRenderer.h"
+#include "statsprint/StatsPrint.h"
 
 #include <QFileInfo>
 #endif
@@ -187,6 +189,21 @@ int run(int argc, char** argv, bool& checking)
                       << " that is read; the PDF would replace it. Nothing was written.\n";
             return kUsageError;
         }
+    }
+
+    if (options.stats) {
+        StatsRun stats{*options.stats, file, separator, options.pdf, !options.pdf || options.formatGiven, {}};
+#ifdef VELTRANO_LIMITS_REPORT
+        stats.writePdf = [](const std::string& target, const veltrano::stats::Summary& summary,
+                            const veltrano::stats::Filter& filter, std::string* error) {
+            QString message;
+            const bool ok =
+                veltrano::statsprint::writeStatsPdf(QString::fromLocal8Bit(target.c_str()), summary, filter, &message);
+            *error = message.toStdString();
+            return ok;
+        };
+#endif
+        return runStats(stats, std::cout, std::cerr);
     }
 
     if (options.check) {

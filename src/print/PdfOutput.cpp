@@ -24,12 +24,12 @@ bool fail(QString* error, const QString& text)
 } // namespace
 
 bool renderPdf(QIODevice* device, const QString& title, int pageCount, const DrawPage& drawPage, QString* error,
-               PdfStandard standard)
+               PdfStandard standard, QPageLayout::Orientation orientation)
 {
     if (!device)
         return fail(error, QStringLiteral("Die PDF-Ausgabe hat kein Ziel."));
     QPdfWriter writer(device);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0)));
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Veltrano"));
@@ -53,7 +53,7 @@ bool renderPdf(QIODevice* device, const QString& title, int pageCount, const Dra
 }
 
 bool renderPdf(QByteArray* pdf, const QString& title, int pageCount, const DrawPage& drawPage, QString* error,
-               PdfStandard standard)
+               PdfStandard standard, QPageLayout::Orientation orientation)
 {
     const GuiApplicationScope app;
     if (!app.usable())
@@ -62,15 +62,16 @@ bool renderPdf(QByteArray* pdf, const QString& title, int pageCount, const DrawP
     QBuffer buffer(pdf);
     if (!buffer.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("Die PDF-Ausgabe kann nicht begonnen werden."));
-    return renderPdf(&buffer, title, pageCount, drawPage, error, standard);
+    return renderPdf(&buffer, title, pageCount, drawPage, error, standard, orientation);
 }
 
-bool writePdf(const QString& target, const QString& title, int pageCount, const DrawPage& drawPage, QString* error)
+bool writePdf(const QString& target, const QString& title, int pageCount, const DrawPage& drawPage, QString* error,
+              QPageLayout::Orientation orientation)
 {
     // The whole document first: a document that cannot be made touches no
     // file, and the target receives it in one piece.
     QByteArray pdf;
-    if (!renderPdf(&pdf, title, pageCount, drawPage, error))
+    if (!renderPdf(&pdf, title, pageCount, drawPage, error, PdfStandard::Plain, orientation))
         return false;
     return writeOutput(target, pdf, error);
 }

@@ -5,6 +5,7 @@
 
 #include "look/WindowLook.h"
 #include "recordwindow/FindingsTable.h"
+#include "statswindow/StatsForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,6 +53,13 @@ void TRecordForm::buildMenu()
     PdfAction = add(file, "PdfAction", QStringLiteral("Als &PDF speichern…"), QKeySequence(), &TRecordForm::saveAsPdf);
     SignPdfAction = add(file, "SignPdfAction", QStringLiteral("Si&gnieren und als PDF speichern…"), QKeySequence(),
                         &TRecordForm::signAndSaveAsPdf);
+    // The figures of many records; a weld behind a number opens here, after the save question.
+    add(file, "StatsAction", QStringLiteral("Aus&wertung…"), QKeySequence(), [this] {
+        showStatsWindow(this, m_catalogue.file(), [this](const QString& f) {
+            if (maybeSave())
+                openFile(f);
+        });
+    });
     file->addSeparator();
     CloseAction =
         add(file, "CloseAction", QStringLiteral("S&chließen"), QKeySequence(Qt::CTRL | Qt::Key_W), &QWidget::close);

@@ -103,6 +103,7 @@ public:
     QAction* Backup1 = nullptr;
     QAction* NeuBerechnung1 = nullptr;
     QAction* Pruefprotokoll1 = nullptr;
+    QAction* Auswertung1 = nullptr; // the window "Auswertung" of many records
     QAction* Hilfeaufrufen1 = nullptr;
     QAction* Infober1 = nullptr;
 

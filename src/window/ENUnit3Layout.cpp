@@ -8,7 +8,9 @@
 #include "evaluation/DimensionRange.h"
 #include "evaluation/WeldWords.h"
 #include "look/WindowLook.h"
+#include "statswindow/StatsForm.h"
 #include "window/CatalogueModel.h"
+#include "window/RecordWindowLink.h"
 #include "window/SpinEdit.h"
 
 #include <QAction>
@@ -111,6 +113,8 @@ void TForm3::buildMenu()
     Pruefprotokoll1 = Extra1->addAction(recordIcon(), QStringLiteral("&Pr\u00FCfprotokoll"));
     Pruefprotokoll1->setObjectName(QStringLiteral("Pruefprotokoll1"));
     Pruefprotokoll1->setIconVisibleInMenu(true);
+    Auswertung1 = Extra1->addAction(QStringLiteral("&Auswertung\u2026"));
+    Auswertung1->setObjectName(QStringLiteral("Auswertung1"));
 
     Hilfe1 = addMenu("Hilfe1", QStringLiteral("&Hilfe"));
     Hilfeaufrufen1 = addItem(Hilfe1, "Hilfeaufrufen1", QStringLiteral("&Hilfe aufrufen"), 2);
@@ -379,6 +383,10 @@ void TForm3::connectHandlers()
     connect(ToolButton8, &QToolButton::clicked, this, &TForm3::ToolButton8Click);
     connect(Pruefprotokoll1, &QAction::triggered, this, &TForm3::PruefprotokollClick);
     connect(ToolButtonRecord, &QToolButton::clicked, this, &TForm3::PruefprotokollClick);
+    // The figures of many records; a weld behind a number opens in the record window.
+    connect(Auswertung1, &QAction::triggered, this, [this] {
+        showStatsWindow(this, Table1().file(), [this](const QString& file) { showRecordWindow(*this, file); });
+    });
     connect(Hilfeaufrufen1, &QAction::triggered, this, &TForm3::ToolButton9Click);
     connect(ToolButton9, &QToolButton::clicked, this, &TForm3::ToolButton9Click);
     connect(Infober1, &QAction::triggered, this, &TForm3::Infober1Click);

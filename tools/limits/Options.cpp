@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "ExitStatus.h"
+#include "StatsMode.h"
 #include "WeldText.h"
 
 #include <CLI/CLI.hpp>
@@ -20,7 +21,9 @@ const char* const kFooter =
     "that PDF (PAdES B-B); the password comes from VELTRANO_SIGN_PASSWORD, else from the terminal.\n"
     "\n"
     "--batch reads one weld per line from standard input as a JSON object, for example\n"
-    "  {\"seam\":\"butt\",\"level\":\"C\",\"t\":10,\"l\":100,\"b\":12,\"bw\":2,\"welder_test\":false,\"rail_bridge\":false}\n"
+    "  "
+    "{\"seam\":\"butt\",\"level\":\"C\",\"t\":10,\"l\":100,\"b\":12,\"bw\":2,\"welder_test\":false,\"rail_bridge\":"
+    "false}\n"
     "and writes one line per input line, in order: {\"results\":[...]} or {\"error\":\"...\",\"line\":N}.\n"
     "\n"
     "Exit status:\n"
@@ -33,9 +36,16 @@ const char* const kFooter =
     "  0  accepted\n"
     "  1  rejected\n"
     "  6  open: nothing rejected, but something awaits the inspector\n"
-    "  5  the record file cannot be read or is not a valid record; a PDF without a record of the program\n"
+    "  5  the record file cannot be read or is not a valid record; a PDF without a record of the program;\n"
+    "     with --stats: no record could be read\n"
     "  7  FILE.pdf does not hold what it claims (attached record or verdict differs, or it was changed after\n"
-    "     it was signed); the reason on stderr\n";
+    "     it was signed); the reason on stderr\n"
+    "\n"
+    "--stats PATH... sums the verdicts of many inspection records (files, and folders searched for *.vrec):\n"
+    "rejection rates per welder, process and quality level, by welds and by length, and the rejected\n"
+    "findings per catalogue row in Pareto order (--format table, json or csv; --group welder, process, level\n"
+    "or row chooses the CSV table). --from and --to (JJJJ-MM-TT) and --level filter. Exit status 5: no\n"
+    "record could be read.\n";
 
 } // namespace
 
@@ -43,7 +53,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, bool withR
 {
     ParsedCommandLine parsed;
     Options o;
-    std::string seam, level, t, l, b, bw, format;
+    std::string seam, level, t, l, b, bw, format, from, to, group;
+    std::vector<std::string> statsInputs;
     bool welderTest = false, railBridge = false;
 
     CLI::App app("Evaluates every catalogue record of DIN EN ISO 5817 for one weld, exactly as the program's "
@@ -66,16 +77,26 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, bool withR
     auto* rail = app.add_flag("--rail-bridge", railBridge, "assessed for railway bridges (Ril 804.4101 Tabelle 3)");
     auto* batch = app.add_flag("--batch", o.batch, "read welds from standard input, one JSON object per line");
     app.add_option("--decimal-separator", o.separator, "decimal separator of the results")->type_name("SEP");
-    auto* formatOption = app.add_option("--format", format, "output format (default: table)")
-                             ->type_name("table|tsv|json");
+    auto* formatOption =
+        app.add_option("--format", format, "output format (default: table)")->type_name("table|tsv|json");
     app.add_option("--check", o.check, "judge the findings of an inspection record file")->type_name("FILE");
-    auto* pdf = app.add_option("--pdf", o.pdf, "write the evaluation report of the weld, or with --check the printed "
-                                               "record, to FILE (- for standard output)")
+    auto* pdf = app.add_option("--pdf", o.pdf,
+                               "write the evaluation report of the weld, or with --check the printed "
+                               "record, to FILE (- for standard output)")
                     ->type_name("FILE");
     app.add_option("--sign", o.sign,
                    "sign the archive PDF of --check with the key and certificate in this PKCS#12 file "
                    "(password from VELTRANO_SIGN_PASSWORD, else asked on the terminal)")
         ->type_name("CERT.p12");
+    auto* stats = app.add_option("--stats", statsInputs, "sum the verdicts of inspection records: files and folders")
+                      ->type_name("PATH...")
+                      ->expected(1, -1);
+    auto* fromOption =
+        app.add_option("--from", from, "with --stats: records inspected on or after DATE")->type_name("JJJJ-MM-TT");
+    auto* toOption =
+        app.add_option("--to", to, "with --stats: records inspected on or before DATE")->type_name("JJJJ-MM-TT");
+    auto* groupOption = app.add_option("--group", group, "with --stats --format csv: the table (default: welder)")
+                            ->type_name("welder|process|level|row");
     for (auto* flag : {welder, rail, batch})
         flag->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 
@@ -94,7 +115,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, bool withR
     }
 
     try {
-        if (formatOption->count()) {
+        if (stats->count()) {
+            o.stats =
+                statsOptions(statsInputs, fromOption->count() ? &from : nullptr, toOption->count() ? &to : nullptr,
+                             app.get_option("--level")->count() ? &level : nullptr,
+                             formatOption->count() ? &format : nullptr, groupOption->count() ? &group : nullptr);
+            o.formatGiven = formatOption->count() > 0;
+        } else if (fromOption->count() || toOption->count() || groupOption->count()) {
+            throw UsageError("--from, --to and --group belong to --stats");
+        }
+        if (formatOption->count() && !o.stats) {
             if (format == "table")
                 o.format = Format::Table;
             else if (format == "tsv")
@@ -122,7 +152,15 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, bool withR
         bool weldOptions = false;
         for (const char* name : {"--seam", "--level", "--t", "--l", "--b", "--bw", "--welder-test", "--rail-bridge"})
             weldOptions = weldOptions || app.get_option(name)->count() > 0;
-        if (o.check) {
+        if (o.stats) {
+            for (const char* name : {"--seam", "--t", "--l", "--b", "--bw", "--welder-test", "--rail-bridge"})
+                if (app.get_option(name)->count())
+                    throw UsageError("--stats reads the welds from the records and takes no weld options");
+            if (o.batch || o.check)
+                throw UsageError("--stats cannot be used with --batch or --check");
+            if (o.pdf && *o.pdf == "-" && o.formatGiven)
+                throw UsageError("--pdf - writes the report to standard output and cannot be used with --format");
+        } else if (o.check) {
             if (weldOptions || o.batch)
                 throw UsageError("--check reads the welds from the record file and takes no weld options or --batch");
             if (o.format == Format::Tsv)

@@ -2,6 +2,7 @@
 // The command line of veltrano-limits.
 
 #include "Output.h"
+#include "StatsMode.h"
 #include "evaluation/WeldInput.h"
 
 #include <optional>
@@ -16,8 +17,9 @@ struct Options {
     Format format = Format::Table;
     bool formatGiven = false;
     bool batch = false;
-    std::optional<std::string> check; // the inspection record file to judge
-    std::optional<std::string> sign;  // the certificate (PKCS#12) that signs the PDF of --check
+    std::optional<std::string> check;  // the inspection record file to judge
+    std::optional<std::string> sign;   // the certificate (PKCS#12) that signs the PDF of --check
+    std::optional<StatsOptions> stats; // the records to sum up
     WeldInput weld;
     QualityLevel level = QualityLevel::B;
 };

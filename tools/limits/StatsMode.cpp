@@ -1,0 +1,314 @@
+#include "StatsMode.h"
+
+#include "ExitStatus.h"
+#include "Output.h"
+#include "WeldText.h"
+#include "catalogue/Catalogue.h"
+#include "record/CatalogueRows.h"
+#include "stats/StatsText.h"
+
+#include <algorithm>
+#include <iostream>
+#include <ostream>
+
+namespace veltrano::limits {
+
+namespace {
+
+namespace fs = std::filesystem;
+using stats::Group;
+using stats::Summary;
+using stats::Tally;
+
+// No record could be read: nothing to count.
+constexpr int kNoRecordRead = 5;
+
+void appendRate(std::string& out, const char* key, std::optional<std::int64_t> tenths)
+{
+    out += ",\"";
+    out += key;
+    out += "\":";
+    out += tenths ? jsonString(stats::percentText(tenths)) : std::string("null");
+}
+
+void appendTally(std::string& out, const Tally& t)
+{
+    out += "\"welds\":" + std::to_string(t.welds);
+    out += ",\"length_mm\":" + jsonString(stats::lengthText(t.lengthHundredths));
+    out += ",\"rejected_welds\":" + std::to_string(t.rejectedWelds);
+    out += ",\"rejected_length_mm\":" + jsonString(stats::lengthText(t.rejectedLengthHundredths));
+    appendRate(out, "rate_welds", t.rateWelds());
+    appendRate(out, "rate_length", t.rateLength());
+    out += ",\"open_welds\":" + std::to_string(t.openWelds);
+}
+
+void appendGroups(std::string& out, const char* list, const char* key, const std::vector<Group>& groups)
+{
+    out += ",\"";
+    out += list;
+    out += "\":[";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        out += i ? ",{\"" : "{\"";
+        out += key;
+        out += "\":" + jsonString(groups[i].name) + ',';
+        appendTally(out, groups[i].tally);
+        out += '}';
+    }
+    out += ']';
+}
+
+// The number of characters a terminal shows for a UTF-8 text.
+std::size_t width(const std::string& s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string padded(const std::string& s, std::size_t w, bool right)
+{
+    const std::string fill(w > width(s) ? w - width(s) : 0, ' ');
+    return right ? fill + s : s + fill;
+}
+
+// Columns aligned to their widest cell; the columns named in `left` to the
+// left, the others to the right.
+void appendColumns(std::string& out, const std::vector<std::vector<std::string>>& lines,
+                   const std::vector<std::size_t>& left = {0})
+{
+    const auto isLeft = [&](std::size_t i) { return std::find(left.begin(), left.end(), i) != left.end(); };
+    std::vector<std::size_t> widths;
+    for (const auto& line : lines)
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            widths.resize(std::max(widths.size(), line.size()));
+            widths[i] = std::max(widths[i], width(line[i]));
+        }
+    for (const auto& line : lines) {
+        std::string text;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (i)
+                text += "  ";
+            text += padded(line[i], widths[i], !isLeft(i));
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        out += text + '\n';
+    }
+}
+
+std::vector<std::string> tallyCells(const std::string& name, const Tally& t, const std::string& sep)
+{
+    const auto rate = [&](std::optional<std::int64_t> tenths) {
+        return tenths ? stats::percentText(tenths, sep) : std::string("\u2013");
+    };
+    return {displayText(name),
+            std::to_string(t.welds),
+            stats::lengthText(t.lengthHundredths, sep),
+            std::to_string(t.rejectedWelds),
+            stats::lengthText(t.rejectedLengthHundredths, sep),
+            rate(t.rateWelds()),
+            rate(t.rateLength()),
+            std::to_string(t.openWelds)};
+}
+
+void appendGroupTable(std::string& out, const char* title, const std::vector<Group>& groups, const std::string& sep)
+{
+    std::vector<std::vector<std::string>> lines = {{title, "N\u00E4hte", "L\u00E4nge mm", "zur\u00FCckgew.",
+                                                    "L\u00E4nge zur\u00FCckgew. mm", "Quote N\u00E4hte %",
+                                                    "Quote L\u00E4nge %", "offen"}};
+    for (const Group& g : groups)
+        lines.push_back(tallyCells(g.name, g.tally, sep));
+    out += '\n';
+    appendColumns(out, lines);
+}
+
+// The notes about the files that are not in the figures, in German.
+std::string notes(const Summary& s)
+{
+    std::string out;
+    for (const auto& skipped : s.skipped)
+        out += "\u00DCbersprungen: " + displayText(skipped.file) + ": " + displayText(skipped.reason) + '\n';
+    for (const auto& d : s.duplicates)
+        out += "Doppelt, einmal gez\u00E4hlt: " + displayText(d.file) + " (gleicher Inhalt wie " +
+               displayText(d.sameAs) + ")\n";
+    for (const auto& file : s.undated)
+        out += "Ohne Pr\u00FCfdatum: " + displayText(file) + '\n';
+    return out;
+}
+
+bool isSameFile(const std::string& output, const fs::path& input)
+{
+    std::error_code ec;
+    return output != "-" && fs::equivalent(fs::u8path(output), input, ec) && !ec;
+}
+
+} // namespace
+
+StatsOptions statsOptions(const std::vector<std::string>& inputs, const std::string* from, const std::string* to,
+                          const std::string* level, const std::string* format, const std::string* group)
+{
+    StatsOptions o;
+    o.inputs = inputs;
+    for (const std::string& input : inputs)
+        if (input.empty())
+            throw UsageError("--stats needs record files or folders");
+    if (from && !stats::isIsoDate(*from))
+        throw UsageError("--from needs a date JJJJ-MM-TT, for example 2026-03-01");
+    if (to && !stats::isIsoDate(*to))
+        throw UsageError("--to needs a date JJJJ-MM-TT, for example 2026-03-31");
+    if (from && to && *from > *to)
+        throw UsageError("--from is after --to");
+    if (from)
+        o.filter.from = *from;
+    if (to)
+        o.filter.to = *to;
+    if (level)
+        o.filter.level = levelFromText(*level, "--");
+    if (format) {
+        if (*format == "table")
+            o.format = StatsOptions::Format::Table;
+        else if (*format == "json")
+            o.format = StatsOptions::Format::Json;
+        else if (*format == "csv")
+            o.format = StatsOptions::Format::Csv;
+        else
+            throw UsageError("--stats accepts --format table, json or csv");
+    }
+    if (group) {
+        const auto table = stats::tableFromName(*group);
+        if (!table)
+            throw UsageError("--group accepts welder, process, level or row");
+        if (o.format != StatsOptions::Format::Csv)
+            throw UsageError("--group chooses the table of --format csv");
+        o.group = *table;
+    }
+    return o;
+}
+
+std::string statsJson(const Summary& s)
+{
+    std::string out = "{\"records\":" + std::to_string(s.records) + ",\"read\":" + std::to_string(s.read) +
+                      ",\"outside_dates\":" + std::to_string(s.outsideDates) + ",\"skipped\":[";
+    for (std::size_t i = 0; i < s.skipped.size(); ++i)
+        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(s.skipped[i].file) +
+               ",\"reason\":" + jsonString(s.skipped[i].reason) + '}';
+    out += "],\"duplicates\":[";
+    for (std::size_t i = 0; i < s.duplicates.size(); ++i)
+        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(s.duplicates[i].file) +
+               ",\"same_as\":" + jsonString(s.duplicates[i].sameAs) + '}';
+    out += "],\"undated\":[";
+    for (std::size_t i = 0; i < s.undated.size(); ++i)
+        out += (i ? "," : "") + jsonString(s.undated[i]);
+    out += "],\"total\":{";
+    appendTally(out, s.total);
+    out += '}';
+    appendGroups(out, "by_welder", "welder", s.byWelder);
+    appendGroups(out, "by_process", "process", s.byProcess);
+    appendGroups(out, "by_level", "level", s.byLevel);
+    out += ",\"rows\":[";
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        const stats::RowTally& r = s.rows[i];
+        out += (i ? ",{" : "{") + std::string("\"record\":") + std::to_string(r.record) +
+               ",\"number\":" + jsonString(r.reference) + ",\"name\":" + jsonString(r.name) +
+               ",\"findings\":" + std::to_string(r.findings) + ",\"rejected\":" + std::to_string(r.rejected);
+        appendRate(out, "cumulative_percent", r.cumulativeTenths);
+        out += '}';
+    }
+    return out + "]}\n";
+}
+
+std::string statsTable(const Summary& s, const std::string& sep)
+{
+    std::string out = "Auswertung: " + std::to_string(s.records) + " Pr\u00FCfprotokolle in den Zahlen, " +
+                      std::to_string(s.read) + " gelesen, " + std::to_string(s.skipped.size()) +
+                      " \u00FCbersprungen, " + std::to_string(s.duplicates.size()) + " doppelt";
+    if (s.outsideDates)
+        out += ", " + std::to_string(s.outsideDates) + " au\u00DFerhalb des Zeitraums";
+    out += '\n' + notes(s);
+    appendGroupTable(out, "Gesamt", {Group{"alle N\u00E4hte", s.total}}, sep);
+    appendGroupTable(out, "Schwei\u00DFer", s.byWelder, sep);
+    appendGroupTable(out, "Prozess", s.byProcess, sep);
+    appendGroupTable(out, "Bewertungsgruppe", s.byLevel, sep);
+
+    std::vector<std::vector<std::string>> rows = {
+        {"Nr", "OrdnungsNr", "Unregelm\u00E4\u00DFigkeit", "Befunde", "zur\u00FCckgew.", "kumuliert %"}};
+    for (const stats::RowTally& r : s.rows)
+        rows.push_back({std::to_string(r.record), displayText(r.reference), displayText(r.name),
+                        std::to_string(r.findings), std::to_string(r.rejected),
+                        r.cumulativeTenths ? stats::percentText(r.cumulativeTenths, sep) : std::string("\u2013")});
+    out += "\nZur\u00FCckgewiesene Befunde nach Katalogzeile (Pareto)\n";
+    appendColumns(out, rows, {1, 2});
+    return out;
+}
+
+int runStats(const StatsRun& run, std::ostream& out, std::ostream& err)
+{
+    std::vector<fs::path> inputs;
+    for (const std::string& input : run.options.inputs)
+        inputs.push_back(fs::u8path(input));
+    std::vector<stats::Skipped> unreadableFolders;
+    const std::vector<fs::path> files = stats::recordFiles(inputs, &unreadableFolders);
+
+    // The PDF would replace a file it is made from: refused before anything is read.
+    if (run.pdf) {
+        bool input = isSameFile(*run.pdf, run.catalogue);
+        for (const fs::path& file : files)
+            input = input || isSameFile(*run.pdf, file);
+        if (input) {
+            err << "veltrano-limits: --pdf " << terminalLines(*run.pdf)
+                << " is a file that is read; the PDF would replace it. Nothing was written.\n";
+            return kUsageError;
+        }
+    }
+
+    Catalogue catalogue(run.catalogue);
+    try {
+        catalogue.Open();
+    } catch (const CatalogueError& e) {
+        err << "veltrano-limits: " << e.what() << '\n';
+        return kCatalogueError;
+    }
+    const record::CatalogueRowsOf<Catalogue> rows(catalogue);
+    Summary summary = stats::summarize(files, run.options.filter, rows);
+    summary.skipped.insert(summary.skipped.begin(), unreadableFolders.begin(), unreadableFolders.end());
+
+    const bool listing = run.listing;
+    // Where the listing does not name them, the files left out go to standard error.
+    if (!listing || run.options.format == StatsOptions::Format::Csv)
+        err << terminalLines(notes(summary));
+    if (summary.read == 0) {
+        err << "veltrano-limits: no inspection record could be read\n";
+        return kNoRecordRead;
+    }
+    if (run.pdf) {
+        std::string error;
+        if (!run.writePdf || !run.writePdf(*run.pdf, summary, run.options.filter, &error)) {
+            err << "veltrano-limits: " << terminalLines(error) << '\n';
+            return kOutputError;
+        }
+    }
+    if (!listing)
+        return kSuccess;
+    std::string text;
+    switch (run.options.format) {
+    case StatsOptions::Format::Table:
+        text = terminalLines(statsTable(summary, run.separator));
+        break;
+    case StatsOptions::Format::Json:
+        text = statsJson(summary);
+        break;
+    case StatsOptions::Format::Csv:
+        text = terminalLines(stats::csvTable(summary, run.options.group));
+        break;
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+        err << "veltrano-limits: standard output cannot be written\n";
+        return kOutputError;
+    }
+    return kSuccess;
+}
+
+} // namespace veltrano::limits
