@@ -190,16 +190,35 @@ std::string statsJson(const Summary& s)
 {
     std::string out = "{\"records\":" + std::to_string(s.records) + ",\"read\":" + std::to_string(s.read) +
                       ",\"outside_dates\":" + std::to_string(s.outsideDates) + ",\"skipped\":[";
-    for (std::size_t i = 0; i < s.skipped.size(); ++i)
-        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(s.skipped[i].file) +
-               ",\"reason\":" + jsonString(s.skipped[i].reason) + '}';
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain
+    // of string additions that starts with a literal.
+    const auto member = [&out](const char* name, const std::string& value) {
+        out += '"';
+        out += name;
+        out += "\":";
+        out += jsonString(value);
+    };
+    for (std::size_t i = 0; i < s.skipped.size(); ++i) {
+        out += i ? ",{" : "{";
+        member("file", s.skipped[i].file);
+        out += ',';
+        member("reason", s.skipped[i].reason);
+        out += '}';
+    }
     out += "],\"duplicates\":[";
-    for (std::size_t i = 0; i < s.duplicates.size(); ++i)
-        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(s.duplicates[i].file) +
-               ",\"same_as\":" + jsonString(s.duplicates[i].sameAs) + '}';
+    for (std::size_t i = 0; i < s.duplicates.size(); ++i) {
+        out += i ? ",{" : "{";
+        member("file", s.duplicates[i].file);
+        out += ',';
+        member("same_as", s.duplicates[i].sameAs);
+        out += '}';
+    }
     out += "],\"undated\":[";
-    for (std::size_t i = 0; i < s.undated.size(); ++i)
-        out += (i ? "," : "") + jsonString(s.undated[i]);
+    for (std::size_t i = 0; i < s.undated.size(); ++i) {
+        if (i)
+            out += ',';
+        out += jsonString(s.undated[i]);
+    }
     out += "],\"total\":{";
     appendTally(out, s.total);
     out += '}';
