@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -128,6 +129,8 @@ void TStatsForm::build()
     Tabs->addTab(ParetoView, QStringLiteral("Pareto-Diagramm"));
     Tabs->addTab(WelderRateView, QStringLiteral("Quote je Schwei\u00DFer"));
     Tabs->addTab(NotesList, QStringLiteral("Hinweise"));
+    // The row of tabs is a control of its own for a screen reader.
+    Tabs->tabBar()->setAccessibleName(QStringLiteral("Auswahl der Tabelle oder des Diagramms"));
     layout->addWidget(Tabs, 1);
 
     auto* exports = new QHBoxLayout;

@@ -8,6 +8,9 @@
 #include "statswindow/ChartView.h"
 #include "statswindow/StatsForm.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -137,6 +140,22 @@ private slots:
         QVERIFY(form->ParetoView->accessibleDescription().contains(QStringLiteral("Nr. 13")));
         QCOMPARE(form->NotesList->count(), 3);
         QVERIFY(form->NotesList->item(0)->text().contains(QStringLiteral("broken.vrec")));
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        auto form = makeStatsForm();
+        evaluateFolder(*form);
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(form.get()) || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget()->parentWidget()))
+                continue; // a view's own viewport
+            // The text field inside a date field speaks through the date field.
+            QWidget* named = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ? w->parentWidget() : w;
+            QVERIFY2(!named->accessibleName().isEmpty(),
+                     qPrintable(named->objectName() + " " + named->metaObject()->className()));
+        }
     }
 
     void theWeldsBehindANumberOpenTheirRecord()
