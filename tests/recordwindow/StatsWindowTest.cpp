@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 #include "statswindow/ChartView.h"
 #include "statswindow/StatsForm.h"
+#include "window/ENUnit3.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -241,6 +242,29 @@ private slots:
         doubleClickCell(list->findChild<QTableWidget*>(QStringLiteral("WeldTable")), 1, 1); // B1
         QCOMPARE(QFileInfo(record->fileName()).fileName(), QStringLiteral("b.vrec"));
         QCOMPARE(record->currentRecord().welds.size(), std::size_t(3));
+    }
+
+    void theMainWindowOpensItAndAWeldOpensInTheRecordWindow()
+    {
+        test::MainWindow mainWindow;
+        TForm3& main = mainWindow.form;
+        QVERIFY(test::showAndActivate(main));
+        key(Qt::Key_E, Qt::AltModifier); // "Extra"
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QTest::keyClick(menu, Qt::Key_A); // "Auswertung…"
+        TStatsForm* form = nullptr;
+        QTRY_VERIFY((form = main.findChild<TStatsForm*>()) && form->isVisible());
+        QTRY_VERIFY(QApplication::activeWindow() == form);
+        evaluateFolder(*form);
+        doubleClickCell(form->WelderTable, lineOf(form->WelderTable, QStringLiteral("Schulz")), 0);
+        QDialog* list = nullptr;
+        QTRY_VERIFY((list = form->findChild<QDialog*>(QStringLiteral("WeldList"))) && list->isVisible());
+        doubleClickCell(list->findChild<QTableWidget*>(QStringLiteral("WeldTable")), 1, 1); // B1
+        QTRY_COMPARE(recordWindows().size(), 1);
+        TRecordForm* record = recordWindows().front();
+        QCOMPARE(QFileInfo(record->fileName()).fileName(), QStringLiteral("b.vrec"));
+        record->close();
     }
 };
 
