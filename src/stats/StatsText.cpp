@@ -18,6 +18,11 @@ std::optional<Table> tableFromName(std::string_view name)
 std::string csvField(std::string_view text)
 {
     std::string field;
+    // A text that a spreadsheet would take for a formula ("=HYPERLINK(…)" as
+    // a welder's name) is shown as text: a leading apostrophe, as the
+    // spreadsheets themselves mark text.
+    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
+        field += '\'';
     bool quote = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);

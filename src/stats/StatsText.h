@@ -20,8 +20,9 @@ std::optional<Table> tableFromName(std::string_view name);
 
 std::string csvTable(const Summary& summary, Table table);
 
-// One CSV field: quoted when it holds a comma, a quote or a line break;
-// other control characters become blanks.
+// One CSV text field: quoted when it holds a comma, a quote or a line break;
+// other control characters become blanks; one that begins with =, +, - or @
+// gets a leading apostrophe, so that no spreadsheet runs it as a formula.
 std::string csvField(std::string_view text);
 
 } // namespace veltrano::stats

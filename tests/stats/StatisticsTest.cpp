@@ -219,6 +219,11 @@ TEST_F(StatsFolder, CsvHasOneTablePerGroup)
                                        "10,401,Mikrobindefehler,1,0,100.0\n");
     EXPECT_EQ(csvField("Max \"M\" Meier"), "\"Max \"\"M\"\" Meier\"");
     EXPECT_EQ(csvField("a\tb\x7f"), "a b ");
+    // A name a spreadsheet would run as a formula stays text.
+    EXPECT_EQ(csvField("=HYPERLINK(\"http://x\";\"y\")"), "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"");
+    EXPECT_EQ(csvField("+49 K. Lang"), "'+49 K. Lang");
+    EXPECT_EQ(csvField("@Lang"), "'@Lang");
+    EXPECT_EQ(csvField("K. Lang - Schicht 2"), "K. Lang - Schicht 2");
 }
 
 } // namespace
