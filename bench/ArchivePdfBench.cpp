@@ -4,6 +4,7 @@
 // PDF/A-3b with the record attached by qpdf).  Prints the best of five runs
 // of each and their ratio; the archive PDF should take at most 1.2 times the
 // plain one.
+#include "BenchRecords.h"
 #include "catalogue/Catalogue.h"
 #include "print/PdfOutput.h"
 #include "record/CatalogueRows.h"
@@ -25,21 +26,11 @@ using namespace veltrano;
 
 namespace {
 
+// 200 welds of 10 findings with their places, as an inspector writes them.
 std::string bigRecord(int welds, int findings)
 {
-    std::ostringstream s;
-    s << R"({"format":"veltrano-record","version":1,"inspection":{"order":"A-4711"},"welds":[)";
-    for (int w = 0; w < welds; ++w) {
-        s << (w ? "," : "") << R"({"id":"N)" << w << R"(","seam":")" << (w % 2 ? "fillet" : "butt") << R"(","level":")"
-          << "BCD"[w % 3] << R"(","t":)" << 3 + (w % 40) * 0.25 << R"(,"l":)" << 50 + w % 200
-          << R"(,"b":12,"bw":2,"findings":[)";
-        for (int f = 0; f < findings; ++f)
-            s << (f ? "," : "") << R"({"record":)" << 1 + (w * findings + f) % 89 << R"(,"value":"0,)" << (w + f) % 100
-              << R"(","location":"Lage )" << f << R"("})";
-        s << "]}";
-    }
-    s << "]}";
-    return s.str();
+    return veltrano::bench::bigRecord(welds, findings,
+                            [](std::ostream& s, int, int f) { s << R"(,"location":"Lage )" << f << '"'; });
 }
 
 double bestMilliseconds(const std::function<bool()>& run)

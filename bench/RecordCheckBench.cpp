@@ -5,6 +5,7 @@
 // time and its peak memory, beside the floor of `veltrano-limits --version`,
 // as (peak - floor) / file size.  VELTRANO_BENCH_BASELINE_TOOL names another
 // build of the tool to be measured in the same run, e.g. an older one.
+#include "BenchRecords.h"
 #include "catalogue/Catalogue.h"
 #include "record/CatalogueRows.h"
 #include "record/Check.h"
@@ -36,25 +37,10 @@ using namespace veltrano::record;
 
 namespace {
 
-// Welds of both seam types and all levels, with findings over the whole
-// catalogue: formula rows, angles, short imperfections and verdict texts.
+// 1000 welds of 10 findings, each with the length short imperfections need.
 std::string bigRecord(int welds = 1000)
 {
-    std::ostringstream s;
-    s << R"({"format":"veltrano-record","version":1,"inspection":{"order":"A-4711"},"welds":[)";
-    for (int w = 0; w < welds; ++w) {
-        s << (w ? "," : "") << R"({"id":"N)" << w << R"(","seam":")" << (w % 2 ? "fillet" : "butt") << R"(","level":")"
-          << "BCD"[w % 3] << R"(","t":)" << 3 + (w % 40) * 0.25 << R"(,"l":)" << 50 + w % 200
-          << R"(,"b":12,"bw":2,"findings":[)";
-        for (int f = 0; f < 10; ++f) {
-            const int recNo = 1 + (w * 10 + f) % 89;
-            s << (f ? "," : "") << R"({"record":)" << recNo << R"(,"value":")"
-              << "0," << (w + f) % 100 << R"(","length":)" << (f * 3) % 30 << "}";
-        }
-        s << "]}";
-    }
-    s << "]}";
-    return s.str();
+    return veltrano::bench::bigRecord(welds, 10, [](std::ostream& s, int, int f) { s << R"(,"length":)" << (f * 3) % 30; });
 }
 
 class Fixture {

@@ -227,11 +227,11 @@ std::string completeArchivePdf(std::string_view pdf, const ArchiveFacts& facts, 
         params.replaceKey("/ModDate", QPDFObjectHandle::newString(pdfDate(record.modified)));
         params.replaceKey("/CheckSum", QPDFObjectHandle::newString(digest(EVP_md5(), record.bytes)));
         stream.getObjectHandle().getDict().replaceKey("/Params", params);
-        QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(q, record.fileName, stream);
-        spec.setDescription("Prüfprotokoll (Datei der Anwendung)");
-        spec.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Source"));
-        QPDFEmbeddedFileDocumentHelper(q).replaceEmbeddedFile(record.fileName, spec);
-        root.replaceKey("/AF", QPDFObjectHandle::newArray({spec.getObjectHandle()}));
+        QPDFFileSpecObjectHelper entry = QPDFFileSpecObjectHelper::createFileSpec(q, record.fileName, stream);
+        entry.setDescription("Prüfprotokoll (Datei der Anwendung)");
+        entry.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Source"));
+        QPDFEmbeddedFileDocumentHelper(q).replaceEmbeddedFile(record.fileName, entry);
+        root.replaceKey("/AF", QPDFObjectHandle::newArray({entry.getObjectHandle()}));
 
         // The metadata, and the document information saying the same.
         QPDFObjectHandle metadata = QPDFObjectHandle::newStream(&q, xmpPacket(facts, record));
@@ -258,12 +258,12 @@ ArchiveReading readArchivePdf(std::string_view pdf)
     return guardedQpdf([&] {
         ArchiveReading reading;
         QPDFObjectHandle root = q.getRoot();
-        QPDFObjectHandle source = sourceFileSpec(root);
+        QPDFObjectHandle source = attachedRecordEntry(root);
         if (source.isNull())
             throw NoRecordError("Das PDF enthält kein Prüfprotokoll der Anwendung.");
-        QPDFFileSpecObjectHelper spec(source);
-        reading.record.fileName = spec.getFilename();
-        reading.record.bytes = boundedStreamData(spec.getEmbeddedFileStream());
+        QPDFFileSpecObjectHelper entry(source);
+        reading.record.fileName = entry.getFilename();
+        reading.record.bytes = boundedStreamData(entry.getEmbeddedFileStream());
 
         QPDFObjectHandle metadata = root.getKey("/Metadata");
         const std::string xmp = metadata.isStream() ? boundedStreamData(metadata) : std::string();

@@ -56,17 +56,17 @@ std::string writePdf(QPDF& q)
     return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
 
-QPDFObjectHandle sourceFileSpec(QPDFObjectHandle root)
+QPDFObjectHandle attachedRecordEntry(QPDFObjectHandle root)
 {
     QPDFObjectHandle files = root.getKey("/AF");
     if (!files.isArray())
         return QPDFObjectHandle::newNull();
-    for (QPDFObjectHandle spec : files.aitems()) {
-        if (!spec.isDictionary() || !spec.getKey("/AFRelationship").isNameAndEquals("/Source"))
+    for (QPDFObjectHandle entry : files.aitems()) {
+        if (!entry.isDictionary() || !entry.getKey("/AFRelationship").isNameAndEquals("/Source"))
             continue;
-        QPDFObjectHandle stream = QPDFFileSpecObjectHelper(spec).getEmbeddedFileStream();
+        QPDFObjectHandle stream = QPDFFileSpecObjectHelper(entry).getEmbeddedFileStream();
         if (stream.isStream() && QPDFEFStreamObjectHelper(stream).getSubtype() == kRecordMimeType)
-            return spec;
+            return entry;
     }
     return QPDFObjectHandle::newNull();
 }

@@ -44,9 +44,9 @@ auto guardedQpdf(Work&& work) -> decltype(work())
 // stream's end on a line of its own, an /ID.
 std::string writePdf(QPDF& q);
 
-// The file specification of the catalogue's /AF that carries a record of
-// this program as the document's source; null when there is none.
-QPDFObjectHandle sourceFileSpec(QPDFObjectHandle root);
+// The entry of the catalogue's /AF that carries a record of this program
+// as the document's source; null when there is none.
+QPDFObjectHandle attachedRecordEntry(QPDFObjectHandle root);
 
 // A stream's decoded data, at most kMaxStreamBytes (ArchiveError beyond).
 std::string boundedStreamData(QPDFObjectHandle stream);

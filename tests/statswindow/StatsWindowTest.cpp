@@ -94,6 +94,30 @@ private:
         QVERIFY(!form.Progress->isVisible());
     }
 
+    // The window "Auswertung" opened from owner's menu by keys, active.
+    void openFromMenu(QWidget& owner, Qt::Key menuKey, Qt::Key itemKey, TStatsForm** opened)
+    {
+        key(menuKey, Qt::AltModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QTest::keyClick(menu, itemKey);
+        TStatsForm* form = nullptr;
+        QTRY_VERIFY((form = owner.findChild<TStatsForm*>()) && form->isVisible());
+        QTRY_VERIFY(QApplication::activeWindow() == form);
+        *opened = form;
+    }
+
+    // The folder evaluated, then weld B1 of Schulz opened from the welds
+    // behind his number.
+    void openWeldB1(TStatsForm& form)
+    {
+        evaluateFolder(form);
+        doubleClickCell(form.WelderTable, lineOf(form.WelderTable, QStringLiteral("Schulz")), 0);
+        QDialog* list = nullptr;
+        QTRY_VERIFY((list = form.findChild<QDialog*>(QStringLiteral("WeldList"))) && list->isVisible());
+        doubleClickCell(list->findChild<QTableWidget*>(QStringLiteral("WeldTable")), 1, 1); // B1
+    }
+
 private slots:
     void initTestCase()
     {
@@ -228,18 +252,10 @@ private slots:
     void theRecordWindowOpensItAndShowsTheRecordChosen()
     {
         auto record = makeForm();
-        key(Qt::Key_D, Qt::AltModifier);
-        QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-        QTest::keyClick(menu, Qt::Key_W);
         TStatsForm* form = nullptr;
-        QTRY_VERIFY((form = record->findChild<TStatsForm*>()) && form->isVisible());
-        QTRY_VERIFY(QApplication::activeWindow() == form);
-        evaluateFolder(*form);
-        doubleClickCell(form->WelderTable, lineOf(form->WelderTable, QStringLiteral("Schulz")), 0);
-        QDialog* list = nullptr;
-        QTRY_VERIFY((list = form->findChild<QDialog*>(QStringLiteral("WeldList"))) && list->isVisible());
-        doubleClickCell(list->findChild<QTableWidget*>(QStringLiteral("WeldTable")), 1, 1); // B1
+        openFromMenu(*record, Qt::Key_D, Qt::Key_W, &form); // "Datei", "Auswertung…"
+        QVERIFY(form);
+        openWeldB1(*form);
         QCOMPARE(QFileInfo(record->fileName()).fileName(), QStringLiteral("b.vrec"));
         QCOMPARE(record->currentRecord().welds.size(), std::size_t(3));
     }
@@ -249,18 +265,10 @@ private slots:
         test::MainWindow mainWindow;
         TForm3& main = mainWindow.form;
         QVERIFY(test::showAndActivate(main));
-        key(Qt::Key_E, Qt::AltModifier); // "Extra"
-        QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-        QTest::keyClick(menu, Qt::Key_A); // "Auswertung…"
         TStatsForm* form = nullptr;
-        QTRY_VERIFY((form = main.findChild<TStatsForm*>()) && form->isVisible());
-        QTRY_VERIFY(QApplication::activeWindow() == form);
-        evaluateFolder(*form);
-        doubleClickCell(form->WelderTable, lineOf(form->WelderTable, QStringLiteral("Schulz")), 0);
-        QDialog* list = nullptr;
-        QTRY_VERIFY((list = form->findChild<QDialog*>(QStringLiteral("WeldList"))) && list->isVisible());
-        doubleClickCell(list->findChild<QTableWidget*>(QStringLiteral("WeldTable")), 1, 1); // B1
+        openFromMenu(main, Qt::Key_E, Qt::Key_A, &form); // "Extra", "Auswertung…"
+        QVERIFY(form);
+        openWeldB1(*form);
         QTRY_COMPARE(recordWindows().size(), 1);
         TRecordForm* record = recordWindows().front();
         QCOMPARE(QFileInfo(record->fileName()).fileName(), QStringLiteral("b.vrec"));

@@ -190,29 +190,23 @@ std::string statsJson(const Summary& s)
 {
     std::string out = "{\"records\":" + std::to_string(s.records) + ",\"read\":" + std::to_string(s.read) +
                       ",\"outside_dates\":" + std::to_string(s.outsideDates) + ",\"skipped\":[";
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain
-    // of string additions that starts with a literal.
-    const auto member = [&out](const char* name, const std::string& value) {
-        out += '"';
+    // {"file":…,"<name>":…}, after a comma but for the first; appended piece
+    // by piece (GCC 12 warns falsely, -Wrestrict, on a chain of string
+    // additions that starts with a literal).
+    const auto fileEntry = [&out](std::size_t i, const std::string& file, const char* name, const std::string& value) {
+        out += i ? ",{\"file\":" : "{\"file\":";
+        out += jsonString(file);
+        out += ",\"";
         out += name;
         out += "\":";
         out += jsonString(value);
+        out += '}';
     };
-    for (std::size_t i = 0; i < s.skipped.size(); ++i) {
-        out += i ? ",{" : "{";
-        member("file", s.skipped[i].file);
-        out += ',';
-        member("reason", s.skipped[i].reason);
-        out += '}';
-    }
+    for (std::size_t i = 0; i < s.skipped.size(); ++i)
+        fileEntry(i, s.skipped[i].file, "reason", s.skipped[i].reason);
     out += "],\"duplicates\":[";
-    for (std::size_t i = 0; i < s.duplicates.size(); ++i) {
-        out += i ? ",{" : "{";
-        member("file", s.duplicates[i].file);
-        out += ',';
-        member("same_as", s.duplicates[i].sameAs);
-        out += '}';
-    }
+    for (std::size_t i = 0; i < s.duplicates.size(); ++i)
+        fileEntry(i, s.duplicates[i].file, "same_as", s.duplicates[i].sameAs);
     out += "],\"undated\":[";
     for (std::size_t i = 0; i < s.undated.size(); ++i) {
         if (i)
