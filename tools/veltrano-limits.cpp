@@ -14,6 +14,7 @@
 #include "limits/StatsMode.h"
 #include "record/CatalogueRows.h"
 #include "record/Check.h"
+#include "record/FileStamp.h"
 #include "record/FileText.h"
 #include "record/RecordFile.h"
 
@@ -288,7 +289,7 @@ int run(int argc, char** argv, bool& checking)
         int status = record::exitStatus(verdict.verdict);
         if (pdf) {
             std::vector<std::string> faults = pdf->faults;
-            if (std::string fault = verdictFault(*pdf, verdict.verdict, fileSha256(file)); !fault.empty())
+            if (std::string fault = verdictFault(*pdf, verdict.verdict, record::fileSha256Hex(file)); !fault.empty())
                 faults.push_back(std::move(fault));
             for (const std::string& fault : faults)
                 std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + fault) << '\n';
@@ -313,7 +314,7 @@ int run(int argc, char** argv, bool& checking)
             attached.modified = pdf ? QDateTime::currentDateTime() : QFileInfo(recordFile).lastModified();
             QString error;
             if (!recordprint::writeArchivePdf(QString::fromLocal8Bit(options.pdf->c_str()),
-                                              {loaded, printed, rows, fileSha256(file),
+                                              {loaded, printed, rows, record::fileSha256Hex(file),
                                                pdf ? attached.attachedName : recordFile, std::move(attached),
                                                signer ? &*signer : nullptr},
                                               &error)) {

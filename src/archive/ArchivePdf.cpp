@@ -190,18 +190,6 @@ bool looksLikePdf(std::string_view bytes)
     return bytes.substr(0, 5) == "%PDF-";
 }
 
-std::string sha256Hex(std::string_view bytes)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : digest(EVP_sha256(), bytes)) {
-        const auto b = static_cast<unsigned char>(c);
-        out += hex[b >> 4];
-        out += hex[b & 0xF];
-    }
-    return out;
-}
-
 std::string pdfDate(std::time_t t)
 {
     return utcText(t, "D:%Y%m%d%H%M%SZ");

@@ -76,8 +76,6 @@ ArchiveReading readArchivePdf(std::string_view pdf);
 // Whether bytes begin as a PDF file does.
 bool looksLikePdf(std::string_view bytes);
 
-// SHA-256 in lower-case hex.
-std::string sha256Hex(std::string_view bytes);
 
 // A time as PDF writes dates, "D:20261210143300Z" (UTC), and as XMP does,
 // "2026-12-10T14:33:00Z".

@@ -118,16 +118,39 @@ std::array<std::uint8_t, 32> sha256(std::string_view bytes)
     return hash.finish();
 }
 
+namespace {
+
+std::string hexOf(const std::array<std::uint8_t, 32>& digest)
+{
+    std::string s;
+    s.reserve(64);
+    for (const std::uint8_t byte : digest) {
+        s += kHex[byte >> 4];
+        s += kHex[byte & 15];
+    }
+    return s;
+}
+
+} // namespace
+
+std::string sha256Hex(std::string_view bytes)
+{
+    return hexOf(sha256(bytes));
+}
+
+std::string fileSha256Hex(const std::filesystem::path& file)
+{
+    const std::optional<FileStamp> stamp = stampFile(file);
+    return stamp ? hexOf(stamp->sha256) : std::string();
+}
+
 std::string FileStamp::text() const
 {
     std::string s = std::to_string(size);
     s += ' ';
     s += std::to_string(modified);
     s += ' ';
-    for (const std::uint8_t byte : sha256) {
-        s += kHex[byte >> 4];
-        s += kHex[byte & 15];
-    }
+    s += hexOf(sha256);
     return s;
 }
 

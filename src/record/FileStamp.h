@@ -29,6 +29,12 @@ struct FileStamp {
 };
 
 std::array<std::uint8_t, 32> sha256(std::string_view bytes);
+// The same in lower-case hex, as the printed record and the archive PDF name
+// a file.
+std::string sha256Hex(std::string_view bytes);
+// The SHA-256 in hex of the file as it is now (stampFile's rules); empty when
+// it cannot be read.
+std::string fileSha256Hex(const std::filesystem::path& file);
 
 // The stamp of the file as it is now (a link followed); nullopt when no
 // regular file can be read there or it is larger than any record (256 MiB).

@@ -4,6 +4,7 @@
 #include "print/GuiApplicationScope.h"
 #include "print/OutputFile.h"
 #include "print/PdfOutput.h"
+#include "record/FileStamp.h"
 #include "record/RecordFile.h"
 #include "recordprint/RecordPrint.h"
 
@@ -61,7 +62,7 @@ bool makeArchivePdf(QByteArray* pdf, const ArchiveJob& job, QString* error)
     RecordPrintInfo info;
     info.programVersion = programVersion();
     info.catalogueSha256 = QString::fromStdString(job.catalogueSha256);
-    info.recordSha256 = QString::fromStdString(archive::sha256Hex(job.source.bytes));
+    info.recordSha256 = QString::fromStdString(record::sha256Hex(job.source.bytes));
     info.printed = now;
     info.fileName = job.recordFile; // the layout prints its name only
     if (job.signer) {

@@ -6,7 +6,6 @@
 #include "print/PdfOutput.h"
 #include "recordprint/RecordPrintLayout.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,5 @@ bool writeRecordPdf(const QString& fileOrDash, const record::Record& record, con
 // The pages for the PDF and the printer (RecordPrinter.h).
 print::DrawPage recordPages(const std::vector<PrintPage>& pages);
 
-// The SHA-256 of a file in lower-case hex; empty when it cannot be read.
-std::string fileSha256(const std::filesystem::path& file);
 
 } // namespace veltrano::recordprint

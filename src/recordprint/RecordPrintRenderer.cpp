@@ -2,8 +2,6 @@
 
 #include "print/PdfOutput.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -54,17 +52,6 @@ print::DrawPage recordPages(const std::vector<PrintPage>& pages)
 bool writeRecordPdf(QIODevice* device, const std::vector<PrintPage>& pages, QString* error)
 {
     return print::renderPdf(device, kRecordPrintTitle, static_cast<int>(pages.size()), recordPages(pages), error);
-}
-
-std::string fileSha256(const std::filesystem::path& file)
-{
-    QFile in(QString::fromStdU16String(file.u16string()));
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&in))
-        return {};
-    return hash.result().toHex().toStdString();
 }
 
 } // namespace veltrano::recordprint

@@ -4,6 +4,7 @@
 #include "recordwindow/RecordForm.h"
 
 #include "archive/ArchivePdf.h"
+#include "record/FileStamp.h"
 #include "record/FileText.h"
 #include "record/RecordFile.h"
 #include "recordwindow/FindingsTable.h"
@@ -45,7 +46,7 @@ QString qs(const std::string& s)
 Record recordOfArchivePdf(const std::string& pdf, const std::string& fileName)
 {
     archive::ArchiveReading reading = archive::readArchivePdf(pdf);
-    const std::string sha = archive::sha256Hex(reading.record.bytes);
+    const std::string sha = record::sha256Hex(reading.record.bytes);
     if (sha != reading.facts.recordSha256)
         throw archive::ArchiveError("Die angehängte Protokolldatei ist nicht die gedruckte: ihr SHA-256 ist " + sha +
                                     ", das PDF nennt " +

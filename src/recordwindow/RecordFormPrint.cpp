@@ -5,6 +5,7 @@
 #include "recordwindow/RecordForm.h"
 
 #include "archive/ArchivePdf.h"
+#include "record/FileStamp.h"
 #include "record/RecordFile.h"
 #include "recordprint/RecordArchive.h"
 #include "recordprint/RecordPrint.h"
@@ -61,7 +62,7 @@ recordprint::RecordSource recordSource(const TRecordForm& form, const record::Re
 
 QString TRecordForm::catalogueSha256() const
 {
-    return qs(recordprint::fileSha256(m_catalogue.file()));
+    return qs(record::fileSha256Hex(m_catalogue.file()));
 }
 
 std::vector<recordprint::PrintPage> TRecordForm::printPages() const
@@ -71,7 +72,7 @@ std::vector<recordprint::PrintPage> TRecordForm::printPages() const
     info.catalogueSha256 = catalogueSha256();
     info.printed = QDateTime::currentDateTime();
     info.fileName = m_file.isEmpty() ? QString() : QDir::toNativeSeparators(m_file);
-    info.recordSha256 = QString::fromStdString(archive::sha256Hex(recordSource(*this, m_record).bytes));
+    info.recordSha256 = QString::fromStdString(record::sha256Hex(recordSource(*this, m_record).bytes));
     return recordprint::layoutRecord(m_record, m_verdict, *m_rows, info);
 }
 

@@ -9,6 +9,7 @@
 #include "FixtureRows.h"
 #include "PdfReadBack.h"
 #include "archive/ArchivePdf.h"
+#include "record/FileStamp.h"
 #include "record/RecordFile.h"
 #include "record/Verdict.h"
 
@@ -215,7 +216,7 @@ TEST_F(RecordPrintTest, EightWeldsOfTwelveFindingsRunOverPagesWithHeadersRepeate
     EXPECT_EQ(attached.record.bytes, serializeRecord(r));
     EXPECT_EQ(attached.record.fileName, "Pruefprotokoll.vrec");
     const QString recordSha = QStringLiteral("Protokolldatei SHA-256: %1")
-                                  .arg(QString::fromStdString(archive::sha256Hex(serializeRecord(r))));
+                                  .arg(QString::fromStdString(record::sha256Hex(serializeRecord(r))));
     int rowsSeen = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const QString text = pageText(pages[p]);
@@ -523,8 +524,8 @@ TEST(RecordPrintFile, CatalogueFingerprintIsTheSha256OfTheFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("abc");
     f.close();
-    EXPECT_EQ(recordprint::fileSha256(path.toStdString()), kSha);
-    EXPECT_EQ(recordprint::fileSha256(dir.filePath(QStringLiteral("missing")).toStdString()), "");
+    EXPECT_EQ(record::fileSha256Hex(path.toStdString()), kSha);
+    EXPECT_EQ(record::fileSha256Hex(dir.filePath(QStringLiteral("missing")).toStdString()), "");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "WindowTestSupport.h"
 #include "archive/ArchivePdf.h"
 #include "archive/PdfSignature.h"
+#include "record/FileStamp.h"
 #include "record/RecordFile.h"
 #include "recordwindow/RecordForm.h"
 
@@ -84,7 +85,7 @@ private slots:
         const archive::ArchiveReading reading = archive::readArchivePdf(readAll(pdf));
         QCOMPARE(reading.record.bytes, saved);
         QCOMPARE(QString::fromStdString(reading.record.fileName), form->suggestedFileName());
-        QCOMPARE(reading.facts.recordSha256, archive::sha256Hex(saved));
+        QCOMPARE(reading.facts.recordSha256, record::sha256Hex(saved));
         QCOMPARE(reading.facts.recordVerdict, std::string("rejected"));
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
             QProcess text;
@@ -92,7 +93,7 @@ private slots:
             QVERIFY(text.waitForFinished(30000));
             QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
                         .contains(QStringLiteral("Protokolldatei SHA-256: %1")
-                                      .arg(QString::fromStdString(archive::sha256Hex(saved)))));
+                                      .arg(QString::fromStdString(record::sha256Hex(saved)))));
         }
 
         // "Öffnen…" (Ctrl+O) on the PDF, in a fresh window.

@@ -1,10 +1,9 @@
 #include "ArchiveCheck.h"
 
 #include "archive/PdfSignature.h"
+#include "record/FileStamp.h"
 
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace veltrano::limits {
 
@@ -36,7 +35,7 @@ PdfRecord readPdfRecord(std::string_view pdf)
         return result;
     }
     const archive::ArchiveFacts& facts = result.reading.facts;
-    const std::string attached = archive::sha256Hex(result.reading.record.bytes);
+    const std::string attached = record::sha256Hex(result.reading.record.bytes);
     if (facts.recordSha256.empty())
         result.faults.push_back("Das PDF nennt keinen SHA-256 seiner Protokolldatei.");
     else if (attached != facts.recordSha256)
@@ -61,18 +60,6 @@ std::string verdictFault(const PdfRecord& pdf, record::Verdict now, const std::s
            printed + ". " +
            (then == today ? "Der Katalog ist derselbe (SHA-256 " + today + ")."
                           : "Der Katalog ist ein anderer: SHA-256 damals " + then + ", heute " + today + ".");
-}
-
-std::string fileSha256(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return {};
-    return archive::sha256Hex(content.view());
 }
 
 } // namespace veltrano::limits

@@ -6,7 +6,6 @@
 #include "archive/ArchivePdf.h"
 #include "record/Verdict.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,5 @@ PdfRecord readPdfRecord(std::string_view pdf);
 // The verdict judged now against the one printed; empty when they agree.
 // A difference names the catalogue's SHA-256 then and now.
 std::string verdictFault(const PdfRecord& pdf, record::Verdict now, const std::string& catalogueSha256Now);
-
-// The SHA-256 of a file's content in lower-case hex; empty when it cannot be read.
-std::string fileSha256(const std::filesystem::path& file);
 
 } // namespace veltrano::limits
