@@ -40,11 +40,13 @@ void WaitOneSecond(const TickCount& tick)
     // read about every 10 ms instead of spinning.
     QTimer wake;
     wake.start(10);
-    do {
+    // What is already waiting (the splash's own painting) is handled at
+    // once; only then does the loop sleep until the next message.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Differences of unsigned 32-bit values are taken modulo 2^32, which
+    // keeps the elapsed time right when the counter wraps during the wait.
+    while (static_cast<std::uint32_t>(tick() - start) <= 1000u)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        // Differences of unsigned 32-bit values are taken modulo 2^32, which
-        // keeps the elapsed time right when the counter wraps during the wait.
-    } while (static_cast<std::uint32_t>(tick() - start) <= 1000u);
 }
 
 namespace {
