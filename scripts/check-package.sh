@@ -35,9 +35,11 @@ root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 
 # --- the file list ---------------------------------------------------------
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 expected=(
   usr/bin/veltrano
   usr/bin/veltrano-limits
+  "usr/lib/$multiarch/veltrano/veltrano-archive.so"
   usr/share/veltrano/ISO5817.mdb
   usr/share/veltrano/HI5817.html
   usr/share/veltrano/HBISO5817.html
@@ -57,9 +59,10 @@ for path in "${expected[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then pass "dpkg-deb -c lists the ${#expected[@]} expected files"
 else fail "dpkg-deb -c misses: ${missing[*]}"; fi
-outside="$(grep -v -e '^usr/$' -e '^usr/bin/' -e '^usr/share/' <<<"$listing" || true)"
-if [ -z "$outside" ]; then pass "everything lies under /usr/bin and /usr/share"
-else fail "files outside /usr/bin and /usr/share: $outside"; fi
+outside="$(grep -v -e '^usr/$' -e '^usr/bin/' -e '^usr/share/' -e "^usr/lib/\($multiarch/\(veltrano/\)\?\)\?\$" \
+  -e "^usr/lib/$multiarch/veltrano/veltrano-archive.so\$" <<<"$listing" || true)"
+if [ -z "$outside" ]; then pass "everything lies under /usr/bin, /usr/share and the archive module's folder"
+else fail "files outside /usr/bin, /usr/share and the archive module's folder: $outside"; fi
 
 # --- the unpacked package at work -----------------------------------------
 dpkg-deb -x "$deb" "$root"
@@ -74,6 +77,22 @@ limits_from_root() {
   grep -q 'nicht zulässig' <<<"$out" || { echo "no limit in the output"; return 1; }
 }
 check "veltrano-limits from the unpacked package finds its catalogue in usr/share/veltrano" limits_from_root
+
+# A record judged into an archive PDF and that PDF checked again: the tool
+# loads its archive module from lib/<architecture>/veltrano.
+archive_round_trip() {
+  local tool="$1" dir="$root/archive"
+  mkdir -p "$dir"
+  cat >"$dir/record.vrec" <<'RECORD'
+{"format": "veltrano-record", "version": 1, "inspection": {"order": "A-4711"},
+ "welds": [{"id": "N1", "seam": "butt", "level": "C", "t": 3.3, "l": 100, "b": 12, "bw": 2,
+            "findings": [{"record": 13, "value": 0.33}]}]}
+RECORD
+  "$tool" --check "$dir/record.vrec" --pdf "$dir/record.pdf" >/dev/null || return 1
+  "$tool" --check "$dir/record.pdf" | grep -q 'angenommen' || { echo "the PDF's record was not judged again"; return 1; }
+}
+check "veltrano-limits from the unpacked package makes and reads an archive PDF" \
+  archive_round_trip "$root/usr/bin/veltrano-limits"
 
 check "desktop-file-validate accepts the desktop entry" \
   desktop-file-validate "$root/usr/share/applications/de.veltrano.veltrano.desktop"
@@ -128,6 +147,8 @@ if [ "$apt_round_trip" -eq 1 ]; then
         [ "$(printf '%s\n' "$out" | wc -l)" -eq 90 ]
       }
       check "the installed veltrano-limits finds /usr/share/veltrano/ISO5817.mdb" installed_limits
+      check "the installed veltrano-limits makes and reads an archive PDF" \
+        archive_round_trip /usr/bin/veltrano-limits
       check "the installed veltrano.1 manual page is found by man" man -w veltrano
       if command -v update-mime-database >/dev/null; then
         check "the MIME database knows application/x-veltrano-record" \

@@ -19,7 +19,7 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B build-package "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DVELTRANO_WITH_TESTS=OFF -DVELTRANO_WITH_BENCHMARKS=OFF -DVELTRANO_SANITIZE=OFF \
-      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-package -j"$(nproc)"
 rm -f build-package/veltrano_*.deb
 (cd build-package && cpack -G DEB)

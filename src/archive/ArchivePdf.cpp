@@ -1,4 +1,4 @@
-#include "archive/ArchivePdf.h"
+#include "archive/ArchiveModule.h"
 
 #include "archive/PdfObjects.h"
 
@@ -170,37 +170,9 @@ std::string xmpPacket(const ArchiveFacts& facts, const AttachedRecord& record)
     return x;
 }
 
-std::string utcText(std::time_t t, const char* format)
-{
-    std::tm tm{};
-#ifdef _WIN32
-    gmtime_s(&tm, &t);
-#else
-    gmtime_r(&t, &tm);
-#endif
-    char buffer[40];
-    std::strftime(buffer, sizeof buffer, format, &tm);
-    return buffer;
-}
-
 } // namespace
 
-bool looksLikePdf(std::string_view bytes)
-{
-    return bytes.substr(0, 5) == "%PDF-";
-}
-
-std::string pdfDate(std::time_t t)
-{
-    return utcText(t, "D:%Y%m%d%H%M%SZ");
-}
-
-std::string xmpDate(std::time_t t)
-{
-    return utcText(t, "%Y-%m-%dT%H:%M:%SZ");
-}
-
-std::string completeArchivePdf(std::string_view pdf, const ArchiveFacts& facts, const AttachedRecord& record)
+std::string module::completeArchivePdf(std::string_view pdf, const ArchiveFacts& facts, const AttachedRecord& record)
 {
     QPDF q;
     openPdf(q, pdf);
@@ -239,7 +211,7 @@ std::string completeArchivePdf(std::string_view pdf, const ArchiveFacts& facts, 
     });
 }
 
-ArchiveReading readArchivePdf(std::string_view pdf)
+ArchiveReading module::readArchivePdf(std::string_view pdf)
 {
     QPDF q;
     openPdf(q, pdf);

@@ -1,4 +1,4 @@
-#include "archive/PdfSignature.h"
+#include "archive/ArchiveModule.h"
 
 #include "archive/PdfObjects.h"
 
@@ -21,13 +21,13 @@ namespace veltrano::archive {
 // ---------------------------------------------------------------------------
 // The signer
 
-struct Signer::Keys {
+struct SignerKeys {
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
     STACK_OF(X509) * chain = nullptr;
     std::string name;
 
-    ~Keys()
+    ~SignerKeys()
     {
         EVP_PKEY_free(key);
         X509_free(certificate);
@@ -100,26 +100,23 @@ std::string commonName(X509* certificate)
 
 } // namespace
 
-Signer::Signer(std::unique_ptr<Keys> keys)
-    : m_keys(std::move(keys))
+void module::closeSigner(SignerKeys* keys)
 {
-}
-Signer::Signer(Signer&&) noexcept = default;
-Signer& Signer::operator=(Signer&&) noexcept = default;
-Signer::~Signer() = default;
-
-const std::string& Signer::name() const
-{
-    return m_keys->name;
+    delete keys;
 }
 
-Signer Signer::fromPkcs12(std::string_view p12, const std::string& password)
+const std::string& module::signerName(const SignerKeys& keys)
+{
+    return keys.name;
+}
+
+SignerKeys* module::openSigner(std::string_view p12, const std::string& password)
 {
     Bio in(BIO_new_mem_buf(p12.data(), static_cast<int>(p12.size())));
     PKCS12* bundle = d2i_PKCS12_bio(in.get(), nullptr);
     if (!bundle)
         fail("Die Zertifikatsdatei ist keine PKCS#12-Datei (.p12, .pfx).");
-    auto keys = std::make_unique<Keys>();
+    auto keys = std::make_unique<SignerKeys>();
     const int opened = PKCS12_parse(bundle, password.c_str(), &keys->key, &keys->certificate, &keys->chain);
     PKCS12_free(bundle);
     if (!opened)
@@ -130,7 +127,7 @@ Signer Signer::fromPkcs12(std::string_view p12, const std::string& password)
         fail("Schlüssel und Zertifikat der Zertifikatsdatei gehören nicht zusammen.");
     keys->name = commonName(keys->certificate);
     ERR_clear_error();
-    return Signer(std::move(keys));
+    return keys.release();
 }
 
 // ---------------------------------------------------------------------------
@@ -185,7 +182,7 @@ std::string signedAttributesDer(CMS_SignerInfo* si)
 // CMS, detached, SHA-256, over data: the signer's certificate (and its
 // chain) included, the signing-certificate-v2 attribute signed along, and no
 // signing-time attribute (PAdES keeps the time in /M).
-std::string cmsSignature(const Signer::Keys& keys, const std::string& data)
+std::string cmsSignature(const SignerKeys& keys, const std::string& data)
 {
     constexpr unsigned flags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
     Cms cms(CMS_sign(nullptr, nullptr, keys.chain, nullptr, flags));
@@ -248,7 +245,7 @@ std::string hex(std::string_view bytes)
 
 // The annotation of the field "Unterschrift" with its signature dictionary
 // (placeholders for the byte range and the signature).
-void addSignatureField(QPDF& q, const Signer& signer, const SignatureField& field, std::time_t when)
+void addSignatureField(QPDF& q, const SignerKeys& signer, const SignatureField& field, std::time_t when)
 {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
     if (pages.empty())
@@ -266,7 +263,7 @@ void addSignatureField(QPDF& q, const Signer& signer, const SignatureField& fiel
                               QPDFObjectHandle::newInteger(kPlaceholder), QPDFObjectHandle::newInteger(kPlaceholder)}));
     signature.replaceKey("/Contents", QPDFObjectHandle::newString(std::string(kSignatureBytes, '\0')));
     signature.replaceKey("/M", QPDFObjectHandle::newString(pdfDate(when)));
-    signature.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(signer.name()));
+    signature.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(signer.name));
 
     // The appearance: a thin frame, no text and so no font.
     const double w = field.right - field.left;
@@ -307,7 +304,7 @@ void addSignatureField(QPDF& q, const Signer& signer, const SignatureField& fiel
 
 } // namespace
 
-std::string signPdf(std::string_view pdf, const Signer& signer, const SignatureField& field, std::time_t when)
+std::string module::signPdf(std::string_view pdf, const SignerKeys& signer, const SignatureField& field, std::time_t when)
 {
     QPDF q;
     openPdf(q, pdf);
@@ -338,7 +335,7 @@ std::string signPdf(std::string_view pdf, const Signer& signer, const SignatureF
     out.replace(open, close - open + 1, range + std::string(close - open - range.size(), ' ') + "]");
 
     const std::string signedBytes = out.substr(0, from) + out.substr(afterContents);
-    const std::string cms = hex(cmsSignature(signer.keys(), signedBytes));
+    const std::string cms = hex(cmsSignature(signer, signedBytes));
     if (cms.size() > 2 * kSignatureBytes)
         fail("Die Unterschrift ist zu groß für ihren Platz im PDF.");
     out.replace(from + 1, cms.size(), cms);
@@ -450,7 +447,7 @@ SignatureCheck checkOne(std::string_view pdf, std::size_t key)
 
 } // namespace
 
-std::vector<SignatureCheck> checkSignatures(std::string_view pdf)
+std::vector<SignatureCheck> module::checkSignatures(std::string_view pdf)
 {
     std::vector<SignatureCheck> found;
     for (std::size_t key = pdf.find("/ByteRange"); key != std::string_view::npos; key = pdf.find("/ByteRange", key + 1))

@@ -1,0 +1,13 @@
+#include "archive/ArchiveModule.h"
+
+extern "C" __attribute__((visibility("default"))) const veltrano::archive::ModuleFunctions*
+veltrano_archive_module_functions()
+{
+    using namespace veltrano::archive;
+    static const ModuleFunctions functions{
+        kModuleVersion,          sizeof(ModuleFunctions), module::completeArchivePdf, module::readArchivePdf,
+        module::openSigner,      module::closeSigner,     module::signerName,         module::signPdf,
+        module::checkSignatures,
+    };
+    return &functions;
+}
