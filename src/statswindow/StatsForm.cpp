@@ -178,6 +178,7 @@ void TStatsForm::evaluate()
     m_filter = f;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     auto summary = std::make_shared<stats::Summary>();
+    auto catalogueProblem = std::make_shared<std::string>(); // why the catalogue did not open
     auto cancel = m_cancel;
     QProgressBar* bar = Progress;
     const std::filesystem::path catalogueFile = m_catalogueFile;
@@ -187,8 +188,7 @@ void TStatsForm::evaluate()
         try {
             catalogue.Open();
         } catch (const CatalogueError& e) {
-            summary->skipped.push_back({catalogueFile.string(), e.what()});
-            summary->cancelled = true;
+            *catalogueProblem = e.what();
             return;
         }
         const record::CatalogueRowsOf<Catalogue> rows(catalogue);
@@ -203,7 +203,18 @@ void TStatsForm::evaluate()
             return !cancel->load();
         });
     });
-    connect(m_thread, &QThread::finished, this, [this, summary] { finish(summary); });
+    connect(m_thread, &QThread::finished, this, [this, summary, catalogueProblem] {
+        if (!m_thread || catalogueProblem->empty()) {
+            finish(summary);
+            return;
+        }
+        // Without the catalogue no finding can be judged: nothing is counted,
+        // and figures shown before stay as they were.
+        stop();
+        SummaryLabel->setText(
+            QStringLiteral("Der Katalog l\u00E4sst sich nicht \u00F6ffnen, nichts ausgewertet: %1")
+                .arg(QString::fromStdString(*catalogueProblem)));
+    });
     Progress->setValue(0);
     Progress->show();
     CancelButton->show();

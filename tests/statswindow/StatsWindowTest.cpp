@@ -167,6 +167,25 @@ private slots:
         QVERIFY(form->NotesList->item(0)->text().contains(QStringLiteral("broken.vrec")));
     }
 
+    void aCatalogueThatDoesNotOpenIsSaidSoAndNothingCounted()
+    {
+        TStatsForm form(m_dir.filePath(QStringLiteral("missing.mdb")).toStdString(), [](const QString&) {});
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        click(form.PathEdit);
+        type(m_dir.path());
+        key(Qt::Key_Return);
+        click(form.EvaluateButton);
+        QTRY_VERIFY2(form.SummaryLabel->text().startsWith(
+                         QStringLiteral("Der Katalog l\u00E4sst sich nicht \u00F6ffnen, nichts ausgewertet: ")),
+                     qPrintable(form.SummaryLabel->text()));
+        QVERIFY(!form.summary().has_value());
+        QVERIFY(!form.Progress->isVisible());
+        QVERIFY(form.EvaluateButton->isEnabled());
+        QVERIFY(!form.CsvButton->isEnabled());
+    }
+
     void everyControlHasAnAccessibleName()
     {
         auto form = makeStatsForm();
