@@ -1,7 +1,8 @@
 // Speed of the inspection record: a record of 1,000 welds with 10 findings
 // each, read, judged against the shipped catalogue and written as the JSON
 // of --check, step by step and as the whole check of a file.  Then the real
-// `veltrano-limits --check` on records of 10^3, 10^4 and 10^5 findings: its
+// `veltrano-limits --check` on records of 10^3, 10^4 and 10^5 findings, as
+// the program saves them and the same written compactly on one line: its
 // time and its peak memory, beside the floor of `veltrano-limits --version`,
 // as (peak - floor) / file size.  VELTRANO_BENCH_BASELINE_TOOL names another
 // build of the tool to be measured in the same run, e.g. an older one.
@@ -22,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -275,8 +277,9 @@ Launcher& launcher()
     return l;
 }
 
-// Records as the program saves them (two blanks of indent, one member a
-// line), of 10 findings a weld, in a folder of their own.
+// Records of 10 findings a weld, in a folder of their own: as the program
+// saves them (two blanks of indent, one member a line) or the same record
+// written compactly on one line, whose file is less than half as large.
 class RecordFiles {
 public:
     RecordFiles()
@@ -291,20 +294,21 @@ public:
         std::filesystem::remove_all(m_folder, ec);
     }
 
-    const std::filesystem::path& of(int findings)
+    const std::filesystem::path& of(int findings, bool compact)
     {
-        auto& file = m_files[findings];
+        auto& file = m_files[{findings, compact}];
         if (file.empty()) {
-            file = m_folder / ("record-" + std::to_string(findings) + ".json");
+            file = m_folder / ("record-" + std::to_string(findings) + (compact ? "-compact" : "") + ".json");
+            const std::string text = bigRecord(findings / 10);
             std::ofstream(file, std::ios::binary)
-                << serializeRecord(parseRecord(bigRecord(findings / 10), "bench.json"));
+                << (compact ? text : serializeRecord(parseRecord(text, "bench.json")));
         }
         return file;
     }
 
 private:
     std::filesystem::path m_folder;
-    std::map<int, std::filesystem::path> m_files;
+    std::map<std::pair<int, bool>, std::filesystem::path> m_files;
 };
 
 RecordFiles& recordFiles()
@@ -313,10 +317,11 @@ RecordFiles& recordFiles()
     return f;
 }
 
-// state.range(0): findings; state.range(1): 1 for JSON, 0 for the table.
+// state.range(0): findings; state.range(1): 1 for JSON, 0 for the table;
+// state.range(2): 1 for the record written compactly.
 void checkWithTool(benchmark::State& state, const std::string& tool)
 {
-    const auto& file = recordFiles().of(static_cast<int>(state.range(0)));
+    const auto& file = recordFiles().of(static_cast<int>(state.range(0)), state.range(2) != 0);
     const double fileKiB = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
     const ChildRun floor = launcher().run({tool, "--version"});
     if (floor.status != 0) {
@@ -327,8 +332,10 @@ void checkWithTool(benchmark::State& state, const std::string& tool)
     for (auto _ : state) {
         const ChildRun r =
             launcher().run({tool, "--check", file.string(), "--format", state.range(1) ? "json" : "table"});
-        if (r.status < 0 || r.status == 5) {
-            state.SkipWithError("the check failed");
+        // Accepted, rejected or open; anything else (no catalogue beside a
+        // copied tool, say) measured no check.
+        if (r.status != 0 && r.status != 1 && r.status != 6) {
+            state.SkipWithError(("the check failed with status " + std::to_string(r.status)).c_str());
             return;
         }
         peakKiB = std::max(peakKiB, r.peakKiB);
@@ -343,8 +350,8 @@ void checkWithTool(benchmark::State& state, const std::string& tool)
 void registerToolBenchmarks(const std::string& name, const std::string& tool)
 {
     benchmark::RegisterBenchmark(name.c_str(), [tool](benchmark::State& state) { checkWithTool(state, tool); })
-        ->ArgNames({"findings", "json"})
-        ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})
+        ->ArgNames({"findings", "json", "compact"})
+        ->ArgsProduct({{1000, 10000, 100000}, {1, 0}, {0, 1}})
         ->UseManualTime()
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);

@@ -285,7 +285,11 @@ int run(int argc, char** argv, bool& checking)
             std::cerr << "veltrano-limits: " << terminalLines(e.withField()) << '\n';
             return record::kCheckUnreadable;
         }
-        const record::RecordVerdict verdict = record::judgeRecord(loaded, rows, separator);
+        // The printed record needs every finding's verdict; the listing
+        // judges each weld's findings again as it writes them, so a large
+        // record's verdicts are never all in memory.
+        const record::RecordVerdict verdict = options.pdf ? record::judgeRecord(loaded, rows, separator)
+                                                          : record::judgeRecordWelds(loaded, rows, separator);
         int status = record::exitStatus(verdict.verdict);
         if (pdf) {
             std::vector<std::string> faults = pdf->faults;

@@ -63,6 +63,41 @@ void writeJsonText(std::ostream& out, std::string_view text)
     out << nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The verdict of a weld as the listing writes it: the one judged before, or,
+// when the record's verdict was judged without the findings' verdicts
+// (judgeRecordWelds), the weld judged again now, its findings' verdicts
+// held until the next weld.
+class WeldVerdicts {
+public:
+    // rows: none when the verdict has the findings' verdicts.
+    WeldVerdicts(const Record& record, const RecordVerdict& verdict, const CatalogueRows* rows, std::string_view sep)
+        : m_record(record)
+        , m_verdict(verdict)
+        , m_rows(rows)
+        , m_sep(sep)
+    {
+    }
+
+    const WeldVerdict& of(std::size_t i)
+    {
+        const WeldVerdict& judged = m_verdict.welds[i];
+        const Weld& weld = m_record.welds[i];
+        if (judged.findings.size() == weld.findings.size() || !m_rows)
+            return judged;
+        m_now = judgeWeld(weld, *m_rows, m_sep);
+        return m_now;
+    }
+
+private:
+    const Record& m_record;
+    const RecordVerdict& m_verdict;
+    const CatalogueRows* m_rows;
+    std::string_view m_sep;
+    WeldVerdict m_now;
+};
+
+void writeJson(std::ostream& out, const Record& record, const RecordVerdict& verdict, WeldVerdicts& welds);
+
 } // namespace
 
 int exitStatus(Verdict v)
@@ -100,9 +135,10 @@ void writeCheckTable(std::ostream& out, const std::string& fileName, const Recor
         if (*value)
             out << label << ": " << flat(**value) << '\n';
 
+    WeldVerdicts welds(record, verdict, &rows, sep);
     for (std::size_t i = 0; i < record.welds.size(); ++i) {
         const Weld& weld = record.welds[i];
-        const WeldVerdict& wv = verdict.welds[i];
+        const WeldVerdict& wv = welds.of(i);
         out << '\n' << weldLine(weld, sep) << '\n';
         if (!weld.findings.empty()) {
             using Line = std::array<std::string, 7>;
@@ -141,6 +177,14 @@ void writeCheckTable(std::ostream& out, const std::string& fileName, const Recor
 
 void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict& verdict)
 {
+    WeldVerdicts welds(record, verdict, nullptr, {});
+    writeJson(out, record, verdict, welds);
+}
+
+namespace {
+
+void writeJson(std::ostream& out, const Record& record, const RecordVerdict& verdict, WeldVerdicts& welds)
+{
     // Written member by member straight to out, a weld at a time: a record
     // of a hundred thousand findings never has its whole listing in memory
     // a second time.  The bytes are those of a compact JSON dump.
@@ -151,7 +195,7 @@ void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict
     out << ",\"welds\":[";
     for (std::size_t i = 0; i < record.welds.size(); ++i) {
         const Weld& weld = record.welds[i];
-        const WeldVerdict& wv = verdict.welds[i];
+        const WeldVerdict& wv = welds.of(i);
         out << (i ? ",{\"id\":" : "{\"id\":");
         writeJsonText(out, weld.id);
         out << ",\"verdict\":";
@@ -189,13 +233,17 @@ void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict
     out << "]}\n";
 }
 
+} // namespace
+
 int writeCheck(std::ostream& out, const std::string& fileName, const Record& record, const RecordVerdict& verdict,
                const CatalogueRows& rows, const CheckOptions& options)
 {
-    if (options.format == CheckOptions::Format::Json)
-        writeCheckJson(out, record, verdict);
-    else
+    if (options.format == CheckOptions::Format::Json) {
+        WeldVerdicts welds(record, verdict, &rows, options.decimalSeparator);
+        writeJson(out, record, verdict, welds);
+    } else {
         writeCheckTable(out, fileName, record, verdict, rows, options.decimalSeparator);
+    }
     return exitStatus(verdict.verdict);
 }
 
@@ -211,7 +259,8 @@ int checkRecordFile(const std::filesystem::path& file, const CatalogueRows& rows
         err << e.withField() << '\n';
         return kCheckUnreadable;
     }
-    return writeCheck(out, file.string(), record, judgeRecord(record, rows, options.decimalSeparator), rows, options);
+    return writeCheck(out, file.string(), record, judgeRecordWelds(record, rows, options.decimalSeparator), rows,
+                      options);
 }
 
 } // namespace veltrano::record

@@ -26,18 +26,23 @@ struct CheckOptions {
 
 int exitStatus(Verdict v);
 
-// Writes the verdict of a record already loaded and judged (judgeRecord with
-// options.decimalSeparator) to out, as a table headed by fileName or as
-// JSON, and returns its exit status.  Nothing is read again: the listing,
-// a printed record and the exit status all come from the one reading.
+// Writes the verdict of a record already loaded and judged (judgeRecord or
+// judgeRecordWelds with options.decimalSeparator) to out, as a table headed
+// by fileName or as JSON, and returns its exit status.  Nothing is read
+// again: the listing, a printed record and the exit status all come from the
+// one reading.  Of a verdict without the findings' verdicts
+// (judgeRecordWelds), each weld's findings are judged as the weld is written
+// and let go after it.
 int writeCheck(std::ostream& out, const std::string& fileName, const Record& record, const RecordVerdict& verdict,
                const CatalogueRows& rows, const CheckOptions& options);
 
-// Loads the file, judges it and writes the result to out; a file that cannot
-// be read or is invalid gets its message on err and kCheckUnreadable.
+// Loads the file, judges it weld by weld and writes the result to out; a file
+// that cannot be read or is invalid gets its message on err and
+// kCheckUnreadable.
 int checkRecordFile(const std::filesystem::path& file, const CatalogueRows& rows, const CheckOptions& options,
                     std::ostream& out, std::ostream& err);
 
+// verdict as for writeCheck.
 void writeCheckTable(std::ostream& out, const std::string& fileName, const Record& record, const RecordVerdict& verdict,
                      const CatalogueRows& rows, std::string_view decimalSeparator);
 
@@ -45,7 +50,7 @@ void writeCheckTable(std::ostream& out, const std::string& fileName, const Recor
 //   "findings":[{"record":N,"verdict":...,"value":"0.35","limit":"0.33","unit":"mm","bound":"max","reason":...}]}]}
 // with value and limit the exact decimals with a point; limit, unit and
 // bound only for rows with a numeric limit; record and value only when the
-// finding has them.
+// finding has them.  verdict: judgeRecord's, with the findings' verdicts.
 void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict& verdict);
 
 } // namespace veltrano::record

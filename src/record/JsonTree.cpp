@@ -128,8 +128,9 @@ std::size_t tooDeepAt(std::string_view text, std::size_t maxDepth)
 // token as written, which a parsed nlohmann::json would have lost.
 class TreeBuilder : public nlohmann::json_sax<WideJson> {
 public:
-    explicit TreeBuilder(std::string_view text)
+    TreeBuilder(std::string_view text, const JsonItemSink* sink)
         : m_text(text)
+        , m_sink(sink)
     {
     }
 
@@ -197,7 +198,7 @@ private:
     {
         std::string path;
         for (std::size_t i = 1; i < m_stack.size(); ++i) {
-            const JsonNode& parent = *m_stack[i - 1];
+            const JsonNode& parent = *m_stack[i - 1].node;
             // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about
             // a text literal joined to a std::string in front of it.
             if (parent.kind == JsonNode::Kind::Object) {
@@ -206,7 +207,7 @@ private:
                 path += messageExcerpt(parent.members.back().first);
             } else {
                 path += '[';
-                path += std::to_string(parent.items.size() - 1);
+                path += std::to_string(m_stack[i - 1].items - 1);
                 path += ']';
             }
         }
@@ -219,12 +220,33 @@ private:
             m_root = std::move(value);
             return true;
         }
-        JsonNode& parent = *m_stack.back();
-        if (parent.kind == JsonNode::Kind::Object)
-            parent.members.emplace_back(std::move(m_pendingKey), std::move(value));
-        else
-            parent.items.push_back(std::move(value));
+        Open& parent = m_stack.back();
+        if (parent.node->kind == JsonNode::Kind::Object) {
+            parent.node->members.emplace_back(std::move(m_pendingKey), std::move(value));
+            return true;
+        }
+        const bool container = value.kind == JsonNode::Kind::Array || value.kind == JsonNode::Kind::Object;
+        parent.node->items.push_back(std::move(value));
+        ++parent.items;
+        // A container is complete when it closes, any other item now.
+        if (!container && sinking())
+            handOver();
         return true;
+    }
+
+    // Whether the innermost open container is the array the sink takes the
+    // items of: the member named by the sink of the root object.
+    bool sinking() const
+    {
+        return m_sink && m_stack.size() == 2 && m_stack[0].node->kind == JsonNode::Kind::Object &&
+               m_stack[1].node->kind == JsonNode::Kind::Array && m_stack[0].node->members.back().first == m_sink->key;
+    }
+
+    void handOver()
+    {
+        Open& array = m_stack.back();
+        m_sink->take(array.node->items.back(), array.items - 1);
+        array.node->items.pop_back();
     }
     bool open(JsonNode container)
     {
@@ -235,10 +257,10 @@ private:
         put(std::move(container));
         JsonNode* added = &m_root;
         if (!m_stack.empty()) {
-            JsonNode& parent = *m_stack.back();
+            JsonNode& parent = *m_stack.back().node;
             added = parent.kind == JsonNode::Kind::Object ? &parent.members.back().second : &parent.items.back();
         }
-        m_stack.push_back(added);
+        m_stack.push_back({added, 0});
         m_keys.emplace_back();
         return true;
     }
@@ -246,6 +268,8 @@ private:
     {
         m_stack.pop_back();
         m_keys.pop_back();
+        if (sinking())
+            handOver();
         return true;
     }
 
@@ -276,9 +300,17 @@ private:
         return i;
     }
 
+    // An open container, and how many items an array has had: the ones
+    // handed to the sink are no longer in it.
+    struct Open {
+        JsonNode* node;
+        std::size_t items;
+    };
+
     std::string_view m_text;
+    const JsonItemSink* m_sink;
     JsonNode m_root;
-    std::vector<JsonNode*> m_stack;                      // a container's children are only appended while it is open
+    std::vector<Open> m_stack;                           // a container's children are only appended while it is open
     std::vector<std::unordered_set<std::string>> m_keys; // beside m_stack: the keys of an open object
     std::string m_pendingKey;
     std::string m_duplicateKey;
@@ -377,7 +409,7 @@ std::string messageExcerpt(std::string_view text, std::size_t maxChars)
     return out;
 }
 
-JsonNode parseJson(std::string_view text)
+JsonNode parseJson(std::string_view text, const JsonItemSink* sink)
 {
     // The JSON library takes a NUL byte for the end of the text and would
     // ignore everything after it.
@@ -385,7 +417,7 @@ JsonNode parseJson(std::string_view text)
         const auto [line, column] = lineAndColumn(text, nul);
         throw JsonSyntaxError(line, column, "ein Nullzeichen (NUL) ist in einer Protokolldatei nicht erlaubt");
     }
-    TreeBuilder builder(text);
+    TreeBuilder builder(text, sink);
     const bool ok = WideJson::sax_parse(text.begin(), text.end(), &builder);
     if (!ok) {
         if (!builder.duplicateKey().empty())

@@ -4,6 +4,7 @@
 // same bytes and a measured 0.330 never becomes the double 0.33000000000000002.
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,11 +65,22 @@ private:
     std::string m_field;
 };
 
+// The items of one array member of the root object, handed over one by one
+// as each is complete (take(item, index)) and then dropped from the tree,
+// where that array stays empty: a record's welds are built while the file is
+// parsed, and the tree of a whole large record is never in memory.  take
+// must not throw; the parse goes on to the end, so that a syntax error
+// after the item still counts.
+struct JsonItemSink {
+    std::string key;
+    std::function<void(JsonNode& item, std::size_t index)> take;
+};
+
 // Throws JsonSyntaxError.  Every valid JSON number is kept as its token,
 // however many digits or however large its exponent (up to the range of a
 // long double, about 1e4932; beyond it "die Zahl ... ist zu groß").  A NUL
 // byte anywhere is an error at its place, not the end of the text.
-JsonNode parseJson(std::string_view text);
+JsonNode parseJson(std::string_view text, const JsonItemSink* sink = nullptr);
 
 // A text as a message quotes it: control characters and bytes that are not
 // UTF-8 written out (\n, \u0000, \xFF), and no more than maxChars characters,

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -356,7 +358,10 @@ public:
         return w;
     }
 
-    Record record(JsonNode& root) const
+    // welds: the WeldBuilder that built the welds while the file was parsed
+    // (declared below the Reader it uses).
+    template <typename Welds>
+    Record record(JsonNode& root, Welds& welds) const
     {
         object(root, {});
         // Format and version first: a newer file may be built differently.
@@ -391,16 +396,7 @@ public:
                 hasWelds = true;
                 if (value.kind != JsonNode::Kind::Array)
                     fail({"welds", "", ""}, "muss eine Liste sein, gefunden " + shown(value));
-                // Each weld's part of the tree is freed as soon as the weld
-                // is built, so a large record is not held twice over.
-                r.welds.reserve(value.items.size());
-                std::set<std::string> ids;
-                for (std::size_t i = 0; i < value.items.size(); ++i) {
-                    r.welds.push_back(weld(value.items[i], i, ids));
-                    ids.insert(r.welds.back().id);
-                    value.items[i] = JsonNode();
-                }
-                std::vector<JsonNode>().swap(value.items);
+                r.welds = welds.take();
             }
         });
         if (!hasWelds)
@@ -410,6 +406,56 @@ public:
 
 private:
     std::string m_file;
+};
+
+// The welds of the record, each built as soon as its object in the file is
+// complete; its part of the tree is dropped at once, so the tree of a whole
+// large record is never in memory.  The first weld that cannot be read ends
+// the building, and its error waits for its turn: a syntax error anywhere in
+// the file, the format and version, and the members before "welds" come
+// first, as when the whole file was read before any weld.
+class WeldBuilder {
+public:
+    explicit WeldBuilder(const Reader& reader)
+        : m_reader(reader)
+    {
+    }
+
+    void add(JsonNode& item, std::size_t index)
+    {
+        if (m_failure)
+            return;
+        try {
+            m_welds.push_back(m_reader.weld(item, index, m_ids));
+            m_ids.insert(m_welds.back().id);
+        } catch (...) {
+            m_failure = std::current_exception();
+            m_welds.clear();
+            m_ids.clear();
+        }
+    }
+
+    // The welds in their order, or the error of the first one that cannot
+    // be read.  A deque grows without moving its welds; they move into the
+    // record's vector one by one, each freed from the deque as it goes.
+    std::vector<Weld> take()
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        std::vector<Weld> welds;
+        welds.reserve(m_welds.size());
+        while (!m_welds.empty()) {
+            welds.push_back(std::move(m_welds.front()));
+            m_welds.pop_front();
+        }
+        return welds;
+    }
+
+private:
+    const Reader& m_reader;
+    std::deque<Weld> m_welds;
+    std::set<std::string> m_ids; // of the welds before the next one
+    std::exception_ptr m_failure;
 };
 
 // ---- checking ---------------------------------------------------------------
@@ -661,19 +707,22 @@ void validateRecord(const Record& record, const std::string& fileName)
 
 namespace {
 
-JsonNode parseTree(std::string_view text, const std::string& fileName)
+// The tree of the file without its welds, which welds has built meanwhile.
+JsonNode parseTree(std::string_view text, const std::string& fileName, WeldBuilder& welds)
 {
+    const JsonItemSink sink{"welds", [&](JsonNode& item, std::size_t index) { welds.add(item, index); }};
     try {
-        return parseJson(text);
+        return parseJson(text, &sink);
     } catch (const JsonSyntaxError& e) {
         throw RecordError(fileName, e.line(), e.column(), e.field(), e.what());
     }
 }
 
-// Builds the record from the tree, using the tree up on the way.
-Record recordFrom(JsonNode& root, const std::string& fileName)
+// Builds the record from the rest of the tree and the welds, using the tree
+// up on the way.
+Record recordFrom(const Reader& reader, JsonNode& root, WeldBuilder& welds, const std::string& fileName)
 {
-    Record r = Reader(fileName).record(root);
+    Record r = reader.record(root, welds);
     root = JsonNode();
     validateRecord(r, fileName);
     return r;
@@ -697,8 +746,10 @@ Record readGuarded(const std::string& fileName, Read read)
 Record parseRecord(std::string_view text, const std::string& fileName)
 {
     return readGuarded(fileName, [&] {
-        JsonNode root = parseTree(text, fileName);
-        return recordFrom(root, fileName);
+        const Reader reader(fileName);
+        WeldBuilder welds(reader);
+        JsonNode root = parseTree(text, fileName, welds);
+        return recordFrom(reader, root, welds, fileName);
     });
 }
 
@@ -711,12 +762,13 @@ Record loadRecord(const fs::path& file)
 Record takeRecord(std::string text, const std::string& fileName)
 {
     return readGuarded(fileName, [&] {
-        JsonNode root = parseTree(text, fileName);
-        // The tree holds all the file says; its bytes go before the record
-        // is built, so the file, its tree and its record are never all in
-        // memory at once.
+        const Reader reader(fileName);
+        WeldBuilder welds(reader);
+        JsonNode root = parseTree(text, fileName, welds);
+        // The welds are built, the tree holds the rest of what the file
+        // says: the file's bytes are no longer needed.
         std::string().swap(text);
-        return recordFrom(root, fileName);
+        return recordFrom(reader, root, welds, fileName);
     });
 }
 

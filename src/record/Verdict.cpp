@@ -409,6 +409,7 @@ FindingVerdict judgeFinding(const Weld& weld, const Finding& f, const CatalogueR
 WeldVerdict judgeWeld(const Weld& weld, const CatalogueRows& rows, std::string_view sep)
 {
     WeldVerdict w;
+    w.findings.reserve(weld.findings.size());
     std::size_t counts[3] = {0, 0, 0};
     for (const Finding& f : weld.findings) {
         w.findings.push_back(judgeFinding(weld, f, rows, sep));
@@ -422,12 +423,20 @@ WeldVerdict judgeWeld(const Weld& weld, const CatalogueRows& rows, std::string_v
     return w;
 }
 
-RecordVerdict judgeRecord(const Record& record, const CatalogueRows& rows, std::string_view sep)
+namespace {
+
+enum class FindingVerdicts { Keep, Drop };
+
+RecordVerdict judgeWelds(const Record& record, const CatalogueRows& rows, std::string_view sep,
+                         FindingVerdicts findings)
 {
     RecordVerdict r;
+    r.welds.reserve(record.welds.size());
     std::size_t counts[3] = {0, 0, 0};
     for (const Weld& weld : record.welds) {
         r.welds.push_back(judgeWeld(weld, rows, sep));
+        if (findings == FindingVerdicts::Drop)
+            std::vector<FindingVerdict>().swap(r.welds.back().findings);
         const Verdict v = r.welds.back().verdict;
         r.verdict = worse(r.verdict, v);
         ++counts[static_cast<int>(v)];
@@ -440,6 +449,18 @@ RecordVerdict judgeRecord(const Record& record, const CatalogueRows& rows, std::
         r.reason = countsText(record.welds.size(), "Naht", "Nähte", counts[2], counts[1], counts[0]);
     }
     return r;
+}
+
+} // namespace
+
+RecordVerdict judgeRecord(const Record& record, const CatalogueRows& rows, std::string_view sep)
+{
+    return judgeWelds(record, rows, sep, FindingVerdicts::Keep);
+}
+
+RecordVerdict judgeRecordWelds(const Record& record, const CatalogueRows& rows, std::string_view sep)
+{
+    return judgeWelds(record, rows, sep, FindingVerdicts::Drop);
 }
 
 } // namespace veltrano::record

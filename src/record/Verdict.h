@@ -75,6 +75,13 @@ FindingVerdict judgeFinding(const Weld& weld, const Finding& finding, const Cata
                             std::string_view decimalSeparator = ",");
 WeldVerdict judgeWeld(const Weld& weld, const CatalogueRows& rows, std::string_view decimalSeparator = ",");
 RecordVerdict judgeRecord(const Record& record, const CatalogueRows& rows, std::string_view decimalSeparator = ",");
+// The verdicts and reasons of the record and of its welds as judgeRecord
+// gives them, without those of the findings (every WeldVerdict::findings is
+// empty): enough for the exit status, and for a listing that judges a weld's
+// findings as it writes them (writeCheck), so that the findings' verdicts of
+// a large record are never all in memory.
+RecordVerdict judgeRecordWelds(const Record& record, const CatalogueRows& rows,
+                               std::string_view decimalSeparator = ",");
 
 // A quantity as the reasons write it: "0,33 mm", "18 mm²", "150°".
 std::string quantityText(const ExactNumber& n, std::string_view unit, std::string_view decimalSeparator);

@@ -61,6 +61,29 @@ CheckRun check(const std::string& text, CheckOptions::Format format)
     return {status, out.str(), err.str()};
 }
 
+// 200 welds of both seams and all levels, with ids that need escaping and
+// findings of every kind of row, some without their row or their value, and
+// welds without findings.
+std::string variedRecord()
+{
+    const int rowsUsed[] = {1, 10, 12, 13, 15, 16, 20, 29, 30, 33, 38, 51, 57};
+    const char* values[] = {"0.35", "\"115\"", "0", "\"0,1\"", "1e-1", "2.50", "\"3\"", "0.330"};
+    const char* ids[] = {"N", "Naht \\\"A\\\" ", "N\\\\", "N\\u0001\\t", "Stoß ", "N\\u2028", "N\\u007f"};
+    std::string text = R"({"format":"veltrano-record","version":1,"welds":[)";
+    for (int w = 0; w < 200; ++w) {
+        text += std::string(w ? "," : "") + R"({"id":")" + ids[w % 7] + std::to_string(w) + R"(","seam":")" +
+                (w % 2 ? "fillet" : "butt") + R"(","level":")" + "BCD"[w % 3] + R"(","t":)" +
+                std::to_string(3 + w % 9) + R"(,"l":100,"b":12,"bw":2,"findings":[)";
+        // Now and then a finding without its row or without a value.
+        for (int f = 0; f < w % 6; ++f)
+            text += std::string(f ? "," : "") + R"({"remark":"x")" +
+                    ((w + f) % 7 == 6 ? "" : R"(,"record":)" + std::to_string(rowsUsed[(w + f) % 13])) +
+                    ((w + f) % 5 == 4 ? "" : std::string(R"(,"value":)") + values[(w * 3 + f) % 8]) + "}";
+        text += "]}";
+    }
+    return text + "]}";
+}
+
 } // namespace
 
 TEST(Check, ExitStatusFollowsTheRecordVerdict)
@@ -203,23 +226,7 @@ TEST(Check, TableForAPerson)
 // every kind of row, welds without findings, over many welds.
 TEST(Check, JsonIsTheCompactDumpOfTheVerdicts)
 {
-    const int rowsUsed[] = {1, 10, 12, 13, 15, 16, 20, 29, 30, 33, 38, 51, 57};
-    const char* values[] = {"0.35", "\"115\"", "0", "\"0,1\"", "1e-1", "2.50", "\"3\"", "0.330"};
-    const char* ids[] = {"N", "Naht \\\"A\\\" ", "N\\\\", "N\\u0001\\t", "Stoß ", "N\\u2028", "N\\u007f"};
-    std::string text = R"({"format":"veltrano-record","version":1,"welds":[)";
-    for (int w = 0; w < 200; ++w) {
-        text += std::string(w ? "," : "") + R"({"id":")" + ids[w % 7] + std::to_string(w) + R"(","seam":")" +
-                (w % 2 ? "fillet" : "butt") + R"(","level":")" + "BCD"[w % 3] + R"(","t":)" +
-                std::to_string(3 + w % 9) + R"(,"l":100,"b":12,"bw":2,"findings":[)";
-        // Now and then a finding without its row or without a value.
-        for (int f = 0; f < w % 6; ++f)
-            text += std::string(f ? "," : "") + R"({"remark":"x")" +
-                    ((w + f) % 7 == 6 ? "" : R"(,"record":)" + std::to_string(rowsUsed[(w + f) % 13])) +
-                    ((w + f) % 5 == 4 ? "" : std::string(R"(,"value":)") + values[(w * 3 + f) % 8]) + "}";
-        text += "]}";
-    }
-    text += "]}";
-    Record record = parseRecord(text, "big.json");
+    Record record = parseRecord(variedRecord(), "big.json");
     record.welds[3].id = "N\xFF\xC3";
     const FixtureRows rows;
     const RecordVerdict verdict = judgeRecord(record, rows);
@@ -259,4 +266,35 @@ TEST(Check, JsonIsTheCompactDumpOfTheVerdicts)
     for (const char* kind : {"\"limit\":", "\"bound\":\"min\"", "\"bound\":\"max\"", "\"findings\":[]", "\\\"", "\\\\",
                              "\\u0001", "\\t", "\xEF\xBF\xBD", "\u2028"})
         EXPECT_NE(out.str().find(kind), std::string::npos) << "the record lacks a case: " << kind;
+}
+
+// The tool keeps only the verdicts of the record and of its welds
+// (judgeRecordWelds) and judges each weld's findings as it writes them: the
+// listing is still that of the whole verdict, byte for byte, in both forms
+// and with either decimal separator in the reasons.
+TEST(Check, ListingJudgedWeldByWeldIsThatOfTheWholeVerdict)
+{
+    const Record record = parseRecord(variedRecord(), "big.json");
+    const FixtureRows rows;
+    for (const char* sep : {",", "."}) {
+        const RecordVerdict whole = judgeRecord(record, rows, sep);
+        const RecordVerdict welds = judgeRecordWelds(record, rows, sep);
+        EXPECT_EQ(welds.verdict, whole.verdict);
+        EXPECT_EQ(welds.reason, whole.reason);
+        ASSERT_EQ(welds.welds.size(), whole.welds.size());
+        for (std::size_t i = 0; i < whole.welds.size(); ++i) {
+            EXPECT_EQ(welds.welds[i].verdict, whole.welds[i].verdict) << i;
+            EXPECT_EQ(welds.welds[i].reason, whole.welds[i].reason) << i;
+            EXPECT_TRUE(welds.welds[i].findings.empty()) << i;
+        }
+        for (auto format : {CheckOptions::Format::Table, CheckOptions::Format::Json}) {
+            CheckOptions options;
+            options.format = format;
+            options.decimalSeparator = sep;
+            std::ostringstream fromWhole, weldByWeld;
+            EXPECT_EQ(writeCheck(fromWhole, "big.json", record, whole, rows, options),
+                      writeCheck(weldByWeld, "big.json", record, welds, rows, options));
+            EXPECT_EQ(weldByWeld.str(), fromWhole.str()) << sep;
+        }
+    }
 }

@@ -278,3 +278,75 @@ TEST(RecordReading, AControlCharacterInATextDoesNotCutTheMessage)
     EXPECT_EQ(what.find('\x1B'), std::string::npos);
     EXPECT_TRUE(has(what, "»bu\\u0000tt\\u001B[2J« (erlaubt: butt, fillet)")) << what;
 }
+
+// ---- the welds, built while the file is parsed ----------------------------------------
+
+// Each item of the root's array is handed over whole as soon as it is complete
+// and leaves the tree; the same key deeper down is an ordinary member.
+TEST(RecordReading, TheItemsOfTheRootArrayAreHandedOverOneByOne)
+{
+    std::vector<std::string> seen;
+    const JsonItemSink sink{"welds", [&](JsonNode& item, std::size_t index) {
+                                std::string s = std::to_string(index) + ":";
+                                if (item.kind == JsonNode::Kind::Object)
+                                    s += "{" + (item.members.empty() ? "" : item.members[0].first) + "}";
+                                else if (item.kind == JsonNode::Kind::Array)
+                                    s += "[" + std::to_string(item.items.size()) + "]";
+                                else
+                                    s += item.text;
+                                seen.push_back(s);
+                            }};
+    const JsonNode root =
+        parseJson(R"({"x":{"welds":[1]},"welds":[{"a":[1,{"welds":[2]}]},7,[3,4],"s"],"y":[5]})", &sink);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:{a}", "1:7", "2:[2]", "3:s"}));
+    EXPECT_TRUE(root.member("welds")->items.empty());
+    EXPECT_EQ(root.member("x")->member("welds")->items.size(), 1u);
+    EXPECT_EQ(root.member("y")->items.size(), 1u);
+
+    // A key twice in an item after those handed over is named at its place.
+    try {
+        parseJson(R"({"welds":[{},{},{"b":[{"c":1,"c":2}]}]})", &sink);
+        ADD_FAILURE() << "a key twice was accepted";
+    } catch (const JsonSyntaxError& e) {
+        EXPECT_EQ(e.field(), "welds[2].b[0].c");
+    }
+}
+
+// A weld that cannot be read is found while the file is still being parsed;
+// its error waits for those that come first when the whole file is read
+// before any weld: the syntax of the file, its format and version, and the
+// members before "welds".  Only then come the checks of the whole record.
+TEST(RecordReading, AnUnreadableWeldWaitsForTheErrorsBeforeIt)
+{
+    const std::string badSeam = R"({"id":"N1","seam":"x","level":"C","t":3.3,"l":100,"b":12,"bw":2,"findings":[]})";
+    const std::string good = R"({"id":"N2","seam":"butt","level":"C","t":3.3,"l":100,"b":12,"bw":2,"findings":[)";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* field; // empty: an error at a place in the text
+        const char* message;
+    };
+    const Case cases[] = {
+        {"broken syntax further on", kHead + badSeam + "],\"z\":[1,}", "", "kein gültiges JSON: »}«"},
+        {"a key twice in a later weld", kHead + badSeam + "," + good + R"({"record":1},{"record":1,"record":2}]}]})",
+         "welds[1].findings[1].record", "steht zweimal"},
+        {"the format after the welds", R"({"version":1,"welds":[)" + badSeam + R"(],"format":"x"})", "format",
+         "kein Veltrano-Prüfprotokoll"},
+        {"a newer version", R"({"format":"veltrano-record","version":2,"welds":[)" + badSeam + "]}", "version",
+         "neuer als diese Programmversion"},
+        {"the inspection before the welds",
+         R"({"format":"veltrano-record","version":1,"inspection":{"order":1},"welds":[)" + badSeam + "]}",
+         "inspection.order", "Auftrag muss ein Text sein"},
+        {"the inspection after the welds", kHead + badSeam + R"(],"inspection":{"order":1}})", "welds[0].seam",
+         "Nahtart ist unbekannt"},
+        {"the date, checked with the whole record",
+         R"({"format":"veltrano-record","version":1,"inspection":{"date":"2024-13-01"},"welds":[)" + badSeam + "]}",
+         "welds[0].seam", "Nahtart ist unbekannt"},
+        {"a weld that is no object", kHead + good + "]},7]}", "welds[1]", "muss ein Objekt sein, gefunden 7"},
+    };
+    for (const Case& c : cases) {
+        const RecordError e = errorOf(c.text);
+        EXPECT_EQ(e.field(), c.field) << c.name << ": " << e.what();
+        EXPECT_TRUE(has(e.what(), c.message)) << c.name << ": " << e.what();
+    }
+}
