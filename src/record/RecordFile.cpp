@@ -1,6 +1,7 @@
 #include "record/RecordFile.h"
 
 #include "record/FileText.h"
+#include "record/RecordPlaces.h"
 
 #include <array>
 #include <cstdio>
@@ -27,6 +28,7 @@
 namespace veltrano::record {
 
 namespace fs = std::filesystem;
+using namespace places;
 
 namespace {
 
@@ -40,129 +42,6 @@ std::string describeError(const std::string& file, std::size_t line, std::size_t
     if (!field.empty())
         s += (s.empty() ? "" : ": ") + field;
     return s + (s.empty() ? "" : ": ") + message;
-}
-
-// A value from the file in a message: at most a few dozen characters, its
-// control characters written out (a NUL would cut the message short).
-std::string quoted(const std::string& s)
-{
-    return "\u00BB" + messageExcerpt(s) + "\u00AB";
-}
-
-// How a value reads in a message: a number or text as written, else its kind.
-std::string shown(const JsonNode& n)
-{
-    switch (n.kind) {
-    case JsonNode::Kind::Number:
-        return messageExcerpt(n.text);
-    case JsonNode::Kind::String:
-        return quoted(n.text);
-    case JsonNode::Kind::Boolean:
-        return n.boolean ? "true" : "false";
-    case JsonNode::Kind::Null:
-        return "null";
-    case JsonNode::Kind::Array:
-        return "eine Liste";
-    case JsonNode::Kind::Object:
-        return "ein Objekt";
-    }
-    return {};
-}
-
-// ---- where a value stands ---------------------------------------------------
-
-// A member of the file: its path, and for the inspector the weld and finding
-// it belongs to and the entry's own name.
-struct Field {
-    std::string path;    // welds[0].findings[1].value
-    std::string place;   // Naht N1, Befund 2
-    std::string subject; // Messwert
-
-    Field member(const std::string& key, std::string word) const
-    {
-        return {path.empty() ? key : path + "." + key, place, std::move(word)};
-    }
-    // The message with the entry it concerns in front: "Messwert muss …".
-    std::string said(const std::string& message) const { return subject.empty() ? message : subject + " " + message; }
-};
-
-[[noreturn]] void failAt(const std::string& file, const Field& f, const std::string& message)
-{
-    throw RecordError(file, f.path, f.place, f.said(message));
-}
-
-// The members each object knows, and what the inspector calls them: the
-// words of the window and of the printed record.
-struct Word {
-    const char* key;
-    const char* word;
-};
-using Words = std::initializer_list<Word>;
-
-const Words kInspectionWords{
-    {"order", "Auftrag"},         {"component", "Bauteil"},
-    {"drawing", "Zeichnung"},     {"standard", "Norm"},
-    {"method", "Verfahren"},      {"stage", "Pr\u00FCfstufe"},
-    {"inspector", "Pr\u00FCfer"}, {"qualification", "Qualifikation"},
-    {"date", "Pr\u00FCfdatum"},   {"place", "Ort"},
-    {"remarks", "Bemerkungen"},
-};
-const Words kWeldWords{
-    {"id", "Kennung"},
-    {"seam", "Nahtart"},
-    {"level", "Bewertungsgruppe"},
-    {"t", "Materialdicke t"},
-    {"l", "Nahtl\u00E4nge l"},
-    {"b", "Nahtbreite b"},
-    {"bw", "Wurzelbreite bw"},
-    {"welder_test", "Schwei\u00DFerpr\u00FCfung"},
-    {"rail_bridge", "Eisenbahnbr\u00FCcke"},
-    {"welder", "Schwei\u00DFer"},
-    {"process", "Schwei\u00DFprozess"},
-    {"location", "Lage der Naht"},
-    {"remarks", "Bemerkungen"},
-    {"findings", "Befunde"},
-};
-const Words kFindingWords{
-    {"record", "Katalogzeile"}, {"value", "Messwert"},   {"length", "L\u00E4nge"},
-    {"location", "Ort"},        {"remark", "Bemerkung"}, {"judgement", "Urteil des Pr\u00FCfers"},
-};
-
-std::string wordOf(const Words& words, const std::string& key)
-{
-    for (const Word& w : words)
-        if (key == w.key)
-            return w.word;
-    return key;
-}
-
-// A weld as the inspector knows it: by its id, or by its place in the list
-// where it has no id of its own (none, an empty one, or that of another
-// weld).
-std::string weldPlace(const std::string* id, std::size_t index)
-{
-    if (id && !id->empty())
-        return "Naht " + messageExcerpt(*id);
-    return "Naht Nr. " + std::to_string(index + 1);
-}
-
-Field weldField(const std::string* id, std::size_t index)
-{
-    return {"welds[" + std::to_string(index) + "]", weldPlace(id, index), ""};
-}
-
-// The findings of a weld are counted from 1, as the window numbers them.
-Field findingField(const Field& weld, std::size_t index)
-{
-    return {weld.path + ".findings[" + std::to_string(index) + "]",
-            weld.place + ", Befund " + std::to_string(index + 1), ""};
-}
-
-constexpr int kLastRecord = 89;
-
-std::string recordRangeText(const std::string& found)
-{
-    return "muss eine Nummer von 1 bis " + std::to_string(kLastRecord) + " sein, gefunden " + found;
 }
 
 // ---- reading ----------------------------------------------------------------
