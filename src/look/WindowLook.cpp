@@ -20,8 +20,8 @@ static void initWindowResources()
 namespace veltrano {
 namespace {
 
-// Renders one SVG image at every size the toolbar, the menu and the window
-// frame may ask for, so the images stay sharp at any scale factor.
+// Renders one SVG image at each of the sizes, so that it stays sharp at any
+// scale factor.
 QIcon svgIcon(const QString& path, std::initializer_list<int> sizes)
 {
     initWindowResources();
@@ -41,9 +41,9 @@ QIcon svgIcon(const QString& path, std::initializer_list<int> sizes)
     return icon;
 }
 
-// The images are drawn once per run: the menu and the toolbar show the same
-// ones and the program icon stands on every window.  The drawn icons go with
-// the application, before the window system they were drawn for.
+// The program icon is drawn once per run, at every size the window frame and
+// the desktop may ask for: it stands on every window.  The drawn icons go
+// with the application, before the window system they were drawn for.
 QHash<QString, QIcon>* gDrawnIcons = nullptr;
 
 QIcon drawnSvgIcon(const QString& path, std::initializer_list<int> sizes)
@@ -63,6 +63,14 @@ QIcon drawnSvgIcon(const QString& path, std::initializer_list<int> sizes)
     const QIcon icon = svgIcon(path, sizes);
     gDrawnIcons->insert(path, icon);
     return icon;
+}
+
+// An image of the menu or the toolbar: drawn at the size it is shown at, when
+// it is first shown (many stay in closed menus for a long time, or for good).
+QIcon shownSvgIcon(const QString& path)
+{
+    initWindowResources();
+    return QIcon(path);
 }
 
 } // namespace
@@ -96,13 +104,12 @@ QIcon imageListIcon(int index)
     };
     if (index < 0 || index >= kImageCount)
         return {};
-    return drawnSvgIcon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(names[static_cast<std::size_t>(index)])),
-                        {16, 24, 32, 48});
+    return shownSvgIcon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(names[static_cast<std::size_t>(index)])));
 }
 
 QIcon recordIcon()
 {
-    return drawnSvgIcon(QStringLiteral(":/images/record.svg"), {16, 24, 32, 48});
+    return shownSvgIcon(QStringLiteral(":/images/record.svg"));
 }
 
 QIcon programIcon()

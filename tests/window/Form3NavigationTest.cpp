@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,22 @@
 
 using namespace veltrano;
 using namespace veltrano::test;
+
+namespace {
+
+// The image is drawn at the menu's and the toolbar's size: something of it
+// shows, it is no empty square.
+bool drawnAt16(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(QSize(16, 16)).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return image.size() == QSize(16, 16);
+    return false;
+}
+
+} // namespace
 
 class Form3NavigationTest : public QObject {
     Q_OBJECT
@@ -99,12 +116,12 @@ private slots:
         auto* action = form().findChild<QAction*>(item);
         QVERIFY(action);
         QCOMPARE(action->text(), caption);
-        QVERIFY(!action->icon().isNull());
+        QVERIFY(drawnAt16(action->icon()));
         if (!button.isEmpty()) {
             auto* tool = form().ToolBar1->findChild<QToolButton*>(button);
             QVERIFY(tool);
             QCOMPARE(tool->toolTip(), hint);
-            QVERIFY(!tool->icon().isNull());
+            QVERIFY(drawnAt16(tool->icon()));
         }
     }
 
