@@ -2,7 +2,12 @@
 // number of text items (the same texts, fonts and places, memos on one line)
 // on three A4 pages.  The report should take at most 1.5 times as long.
 //
-//   ./build/bin/report_bench
+// Then the whole processes: `veltrano-limits --pdf` for the report's weld
+// (start, catalogue, evaluation, report, PDF) beside bare_pdf_writer, a Qt
+// GUI program that only writes the same texts with QPdfWriter; their wall
+// and CPU time per run, and the ratio.
+//
+//   ./build/bin/report_bench --benchmark_enable_random_interleaving=true
 
 #include "report/ReportRenderer.h"
 
@@ -15,7 +20,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace veltrano;
 using namespace veltrano::report;
@@ -113,6 +133,136 @@ void BM_PlainPdfWriter(benchmark::State& state)
 }
 BENCHMARK(BM_PlainPdfWriter)->Unit(benchmark::kMillisecond);
 
+// ---- whole processes ---------------------------------------------------------
+
+struct ProcessRun {
+    double wallMs = 0;
+    double cpuMs = 0;
+    bool ok = false;
+};
+
+ProcessRun runProcess(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun r;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+            r.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+        }
+    }
+    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return r;
+}
+
+QString escaped(const QString& s)
+{
+    QString out;
+    for (const QChar c : s) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The report's texts for bare_pdf_writer, in a temporary file.
+const std::string& itemsFile()
+{
+    static const std::string file = [] {
+        const std::string path = (std::filesystem::temp_directory_path() / "veltrano-report-bench-items.txt").string();
+        std::ofstream out(path, std::ios::binary);
+        const auto pages = plainItems(sampleParameters());
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            for (const PlainItem& item : pages[p])
+                out << p << '\t' << item.xMm << '\t' << item.yMm << '\t' << item.font.toString().toStdString() << '\t'
+                    << escaped(item.text).toStdString() << '\n';
+        return path;
+    }();
+    return file;
+}
+
+std::map<std::string, std::vector<ProcessRun>>& processRuns()
+{
+    static std::map<std::string, std::vector<ProcessRun>> all;
+    return all;
+}
+
+void wholeProcess(benchmark::State& state, const std::string& name, const std::vector<std::string>& args)
+{
+    auto& runs = processRuns()[name];
+    for (auto _ : state) {
+        const ProcessRun r = runProcess(args);
+        if (!r.ok) {
+            state.SkipWithError((args[0] + " failed").c_str());
+            return;
+        }
+        state.SetIterationTime(r.wallMs / 1000.0);
+        runs.push_back(r);
+    }
+}
+
+const std::string kPdfOut = (std::filesystem::temp_directory_path() / "veltrano-report-bench.pdf").string();
+
+void BM_ProcessToolPdf(benchmark::State& state)
+{
+    // The weld of the sample report: butt weld, level C, t 10, l 100, b 12, bw 2.
+    wholeProcess(state, "tool", {VELTRANO_BENCH_LIMITS_TOOL, "--seam", "butt", "--level", "C", "--t", "10", "--l", "100",
+                                 "--b", "12", "--bw", "2", "--pdf", kPdfOut});
+}
+BENCHMARK(BM_ProcessToolPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(5);
+
+void BM_ProcessBarePdfWriter(benchmark::State& state)
+{
+    wholeProcess(state, "bare", {VELTRANO_BENCH_BARE_PDF_WRITER, itemsFile(), kPdfOut});
+}
+BENCHMARK(BM_ProcessBarePdfWriter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(5);
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void printProcessRatio()
+{
+    auto& runs = processRuns();
+    if (runs["tool"].empty() || runs["bare"].empty())
+        return;
+    auto of = [&](const char* name, double ProcessRun::*field) {
+        std::vector<double> v;
+        for (const ProcessRun& r : runs[name])
+            v.push_back(r.*field);
+        return median(v);
+    };
+    const double toolWall = of("tool", &ProcessRun::wallMs), bareWall = of("bare", &ProcessRun::wallMs);
+    const double toolCpu = of("tool", &ProcessRun::cpuMs), bareCpu = of("bare", &ProcessRun::cpuMs);
+    std::printf("\nmedians over %zu and %zu runs\n", runs["tool"].size(), runs["bare"].size());
+    std::printf("veltrano-limits --pdf: %.1f ms wall, %.1f ms CPU; bare QPdfWriter program: %.1f ms wall, %.1f ms CPU; "
+                "ratio %.2f wall, %.2f CPU\n",
+                toolWall, toolCpu, bareWall, bareCpu, toolWall / bareWall, toolCpu / bareCpu);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,6 +274,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    printProcessRatio();
     benchmark::Shutdown();
     return 0;
 }
