@@ -225,8 +225,9 @@ const std::string kPdfOut = (std::filesystem::temp_directory_path() / "veltrano-
 void BM_ProcessToolPdf(benchmark::State& state)
 {
     // The weld of the sample report: butt weld, level C, t 10, l 100, b 12, bw 2.
-    wholeProcess(state, "tool", {VELTRANO_BENCH_LIMITS_TOOL, "--seam", "butt", "--level", "C", "--t", "10", "--l", "100",
-                                 "--b", "12", "--bw", "2", "--pdf", kPdfOut});
+    wholeProcess(state, "tool",
+                 {VELTRANO_BENCH_LIMITS_TOOL, "--seam", "butt", "--level", "C", "--t", "10", "--l", "100", "--b", "12",
+                  "--bw", "2", "--pdf", kPdfOut});
 }
 BENCHMARK(BM_ProcessToolPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(5);
 

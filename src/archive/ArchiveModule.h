@@ -29,8 +29,7 @@ struct ModuleFunctions {
     SignerKeys* (*openSigner)(std::string_view p12, const std::string& password);
     void (*closeSigner)(SignerKeys* keys);
     const std::string& (*signerName)(const SignerKeys& keys);
-    std::string (*signPdf)(std::string_view pdf, const SignerKeys& keys, const SignatureField& field,
-                           std::time_t when);
+    std::string (*signPdf)(std::string_view pdf, const SignerKeys& keys, const SignatureField& field, std::time_t when);
     std::vector<SignatureCheck> (*checkSignatures)(std::string_view pdf);
 };
 

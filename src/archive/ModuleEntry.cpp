@@ -5,9 +5,9 @@ veltrano_archive_module_functions()
 {
     using namespace veltrano::archive;
     static const ModuleFunctions functions{
-        kModuleVersion,          sizeof(ModuleFunctions), module::completeArchivePdf, module::readArchivePdf,
-        module::openSigner,      module::closeSigner,     module::signerName,         module::signPdf,
-        module::checkSignatures,
+        kModuleVersion,         sizeof(ModuleFunctions), module::completeArchivePdf,
+        module::readArchivePdf, module::openSigner,      module::closeSigner,
+        module::signerName,     module::signPdf,         module::checkSignatures,
     };
     return &functions;
 }

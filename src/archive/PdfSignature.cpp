@@ -304,7 +304,8 @@ void addSignatureField(QPDF& q, const SignerKeys& signer, const SignatureField& 
 
 } // namespace
 
-std::string module::signPdf(std::string_view pdf, const SignerKeys& signer, const SignatureField& field, std::time_t when)
+std::string module::signPdf(std::string_view pdf, const SignerKeys& signer, const SignatureField& field,
+                            std::time_t when)
 {
     QPDF q;
     openPdf(q, pdf);

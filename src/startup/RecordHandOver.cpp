@@ -98,8 +98,8 @@ bool handOverRecordFile(const QString& path, const QString& file, int timeoutMs)
     for (qsizetype sent = 0; sent < line.size();) {
         if (!waitFor(socket.fd(), POLLOUT, deadline))
             return false;
-        const ssize_t n = ::send(socket.fd(), line.constData() + sent, static_cast<std::size_t>(line.size() - sent),
-                                 MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(socket.fd(), line.constData() + sent, static_cast<std::size_t>(line.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return false;
         if (n > 0)

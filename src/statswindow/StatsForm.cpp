@@ -211,9 +211,8 @@ void TStatsForm::evaluate()
         // Without the catalogue no finding can be judged: nothing is counted,
         // and figures shown before stay as they were.
         stop();
-        SummaryLabel->setText(
-            QStringLiteral("Der Katalog l\u00E4sst sich nicht \u00F6ffnen, nichts ausgewertet: %1")
-                .arg(QString::fromStdString(*catalogueProblem)));
+        SummaryLabel->setText(QStringLiteral("Der Katalog l\u00E4sst sich nicht \u00F6ffnen, nichts ausgewertet: %1")
+                                  .arg(QString::fromStdString(*catalogueProblem)));
     });
     Progress->setValue(0);
     Progress->show();
