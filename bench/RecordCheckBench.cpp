@@ -6,6 +6,7 @@
 // time and its peak memory, beside the floor of `veltrano-limits --version`,
 // as (peak - floor) / file size.  VELTRANO_BENCH_BASELINE_TOOL names another
 // build of the tool to be measured in the same run, e.g. an older one.
+#include "BenchProcess.h"
 #include "BenchRecords.h"
 #include "catalogue/Catalogue.h"
 #include "record/CatalogueRows.h"
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,12 +27,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace veltrano;
 using namespace veltrano::record;
@@ -42,7 +38,8 @@ namespace {
 // 1000 welds of 10 findings, each with the length short imperfections need.
 std::string bigRecord(int welds = 1000)
 {
-    return veltrano::bench::bigRecord(welds, 10, [](std::ostream& s, int, int f) { s << R"(,"length":)" << (f * 3) % 30; });
+    return veltrano::bench::bigRecord(welds, 10,
+                                      [](std::ostream& s, int, int f) { s << R"(,"length":)" << (f * 3) % 30; });
 }
 
 class Fixture {
@@ -241,28 +238,11 @@ private:
 
     static ChildRun spawn(const std::vector<std::string>& args)
     {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bench::ProcessRun run = bench::runProcess(args);
         ChildRun r;
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            rusage usage{};
-            if (wait4(pid, &status, 0, &usage) == pid) {
-                r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                r.peakKiB = usage.ru_maxrss;
-            }
-        }
-        r.nanoseconds =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-        posix_spawn_file_actions_destroy(&actions);
+        r.status = run.status;
+        r.peakKiB = run.peakKiB;
+        r.nanoseconds = run.wallNanoseconds;
         return r;
     }
 

@@ -9,6 +9,7 @@
 //
 //   ./build/bin/report_bench --benchmark_enable_random_interleaving=true
 
+#include "BenchProcess.h"
 #include "report/ReportRenderer.h"
 
 #include <QBuffer>
@@ -21,21 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace veltrano;
 using namespace veltrano::report;
@@ -135,38 +127,7 @@ BENCHMARK(BM_PlainPdfWriter)->Unit(benchmark::kMillisecond);
 
 // ---- whole processes ---------------------------------------------------------
 
-struct ProcessRun {
-    double wallMs = 0;
-    double cpuMs = 0;
-    bool ok = false;
-};
-
-ProcessRun runProcess(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ProcessRun r;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-            r.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-        }
-    }
-    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return r;
-}
+using bench::ProcessRun;
 
 QString escaped(const QString& s)
 {
@@ -210,12 +171,12 @@ void wholeProcess(benchmark::State& state, const std::string& name, const std::v
 {
     auto& runs = processRuns()[name];
     for (auto _ : state) {
-        const ProcessRun r = runProcess(args);
-        if (!r.ok) {
+        const ProcessRun r = bench::runProcess(args);
+        if (r.status != 0) {
             state.SkipWithError((args[0] + " failed").c_str());
             return;
         }
-        state.SetIterationTime(r.wallMs / 1000.0);
+        state.SetIterationTime(static_cast<double>(r.wallNanoseconds) * 1e-9);
         runs.push_back(r);
     }
 }
@@ -250,14 +211,16 @@ void printProcessRatio()
     auto& runs = processRuns();
     if (runs["tool"].empty() || runs["bare"].empty())
         return;
-    auto of = [&](const char* name, double ProcessRun::*field) {
+    auto of = [&](const char* name, auto figure) {
         std::vector<double> v;
         for (const ProcessRun& r : runs[name])
-            v.push_back(r.*field);
+            v.push_back(figure(r));
         return median(v);
     };
-    const double toolWall = of("tool", &ProcessRun::wallMs), bareWall = of("bare", &ProcessRun::wallMs);
-    const double toolCpu = of("tool", &ProcessRun::cpuMs), bareCpu = of("bare", &ProcessRun::cpuMs);
+    const auto wall = [](const ProcessRun& r) { return static_cast<double>(r.wallNanoseconds) * 1e-6; };
+    const auto cpu = [](const ProcessRun& r) { return r.cpuMs; };
+    const double toolWall = of("tool", wall), bareWall = of("bare", wall);
+    const double toolCpu = of("tool", cpu), bareCpu = of("bare", cpu);
     std::printf("\nmedians over %zu and %zu runs\n", runs["tool"].size(), runs["bare"].size());
     std::printf("veltrano-limits --pdf: %.1f ms wall, %.1f ms CPU; bare QPdfWriter program: %.1f ms wall, %.1f ms CPU; "
                 "ratio %.2f wall, %.2f CPU\n",
