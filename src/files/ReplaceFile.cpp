@@ -142,11 +142,11 @@ Replacement replaceWhole(const fs::path& target, std::string_view content, Exist
         return failure(ReplaceStep::Create, lastError());
     const bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size() &&
                          std::fflush(out) == 0 && _commit(_fileno(out)) == 0;
-    const std::error_code writeError = lastError(EIO);
+    const std::error_code writeError = lastError();
     const bool closed = std::fclose(out) == 0;
     std::error_code ec;
     if (!written || !closed) {
-        const std::error_code error = written ? lastError(EIO) : writeError;
+        const std::error_code error = written ? lastError() : writeError;
         fs::remove(temporary, ec);
         return failure(ReplaceStep::Write, error);
     }
