@@ -7,8 +7,10 @@
 //   "-"                  standard output;
 //   a regular file the   a temporary file in the same folder is written,
 //   user may write, or   flushed and synced, takes the old file's
-//   no file yet          permissions and is then renamed over it: the old
-//                        file stays whole until the new one is complete;
+//   no file yet          permissions (and owner and group where allowed)
+//                        and is then renamed over it: the old file stays
+//                        whole until the new one is complete
+//                        (files::replaceWhole);
 //   a symbolic link      followed to its target, which is written by these
 //                        rules; the link stays;
 //   a named pipe, a      written into directly, never renamed over;

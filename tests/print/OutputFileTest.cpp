@@ -92,6 +92,23 @@ TEST(OutputFile, ARegularFileIsReplacedWholeWithItsPermissions)
     EXPECT_EQ(entries(dir), QStringList{"alt.pdf"});
 }
 
+TEST(OutputFile, ANameAsLongAsTheFolderTakesIsWrittenAndReplaced)
+{
+    // The temporary file beside the target must fit where the target's own
+    // name just fits.
+    QTemporaryDir dir;
+    const long most = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    if (most < 64 || most > 1024)
+        GTEST_SKIP() << "no usable limit on the length of names here";
+    const QString file = dir.filePath(QString(int(most) - 4, QLatin1Char('n')) + ".pdf");
+    QString error;
+    for (const QByteArray& content : {QByteArray("%PDF-neu"), QByteArray("%PDF-ersetzt")}) {
+        ASSERT_TRUE(writeOutput(file, content, &error)) << error.toStdString();
+        EXPECT_EQ(readAll(file), content);
+    }
+    EXPECT_EQ(entries(dir).size(), 1);
+}
+
 TEST(OutputFile, AFileTheUserMayNotWriteIsLeftAsItIs)
 {
     if (::geteuid() == 0)
