@@ -104,9 +104,10 @@ TEST_F(ArchivePdfTool, TheArchivePdfIsPdfA3bCarryingTheRecordFileByteForByte)
     // No encryption, script or transparency.
     for (const char* refused : {"/Encrypt", "/JavaScript", "/JS ", "/S /Transparency", "/CA 0", "/ca 0"})
         EXPECT_FALSE(structure.contains(refused)) << refused;
-    for (const QString& line : structure.split('\n'))
+    for (const QString& line : structure.split('\n')) {
         if (line.contains("/SMask"))
             EXPECT_TRUE(line.trimmed() == "/SMask /None") << line.toStdString();
+    }
 
     const QString xmp = runProgram("pdfinfo", {"-meta", pdf}).out;
     const QString catalogue = sha256(readFile(VELTRANO_TEST_CATALOGUE));
