@@ -4,13 +4,12 @@
 // the rest through their messages.
 #include "files/ReplaceFile.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,48 +21,11 @@
 using namespace veltrano::files;
 namespace fs = std::filesystem;
 
+using veltrano::test::readAll;
+using veltrano::test::writeAll;
+using Folder = veltrano::test::TestFolder;
+
 namespace {
-
-class Folder {
-public:
-    Folder()
-    {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("veltrano-replace-test-" + std::to_string(seed()));
-        fs::create_directories(m_path);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(m_path))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    fs::path m_path;
-};
-
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 } // namespace
 
@@ -71,7 +33,7 @@ void writeAll(const fs::path& p, const std::string& text)
 
 TEST(FollowLinks, ChainsUpToTheBoundAreFollowedOneMoreIsALoop)
 {
-    Folder folder;
+    Folder folder{"replace-test"};
     writeAll(folder / "ziel.pdf", "x");
     // link-1 -> ziel.pdf, link-n -> link-(n-1)
     fs::create_symlink("ziel.pdf", folder / "link-1");
@@ -111,7 +73,7 @@ TEST(FollowLinks, ChainsUpToTheBoundAreFollowedOneMoreIsALoop)
 
 TEST(ReplaceWhole, AFailureAtAnyStepLeavesTheTargetAndNoTemporary)
 {
-    Folder folder;
+    Folder folder{"replace-test"};
     const fs::path file = folder / "p.vrec";
     writeAll(file, "alt");
     fs::create_directories(folder / "ordner/voll");

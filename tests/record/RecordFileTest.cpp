@@ -3,18 +3,20 @@
 // with its place (line and column, or the field) and is never overwritten.
 #include "record/RecordFile.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <tuple>
 
 using namespace veltrano;
 using namespace veltrano::record;
 namespace fs = std::filesystem;
+
+using veltrano::test::readAll;
+using veltrano::test::writeAll;
 
 namespace {
 
@@ -80,43 +82,6 @@ const char* const kCanonical = R"({
 }
 )";
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("veltrano-record-test-" + std::to_string(seed()));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path file(const std::string& name) const { return m_path / name; }
-    std::size_t entries() const
-    {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
-    }
-
-private:
-    fs::path m_path;
-};
-
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
-
 // The error of parsing a text, or a failure when there is none.
 RecordError errorOf(const std::string& text)
 {
@@ -160,13 +125,13 @@ TEST(RecordFile, RoundTripIsByteStable)
 {
     EXPECT_EQ(serializeRecord(parseRecord(kCanonical, "a.json")), kCanonical);
 
-    TempFolder folder;
-    const fs::path file = folder.file("pruefung.json");
+    veltrano::test::TestFolder folder{"record-test"};
+    const fs::path file = folder / "pruefung.json";
     saveRecord(parseRecord(kCanonical, "a.json"), file);
     EXPECT_EQ(readAll(file), kCanonical);
     saveRecord(loadRecord(file), file);
     EXPECT_EQ(readAll(file), kCanonical);
-    EXPECT_EQ(folder.entries(), 1u) << "no temporary file stays behind";
+    EXPECT_EQ(folder.names().size(), 1u) << "no temporary file stays behind";
 }
 
 TEST(RecordFile, ForeignLayoutIsSavedInTheCanonicalFormWithEverythingKept)
@@ -386,20 +351,20 @@ TEST(RecordFile, NewerVersionIsRefusedBeforeItsContent)
 
 TEST(RecordFile, UnreadableFileIsNeverOverwritten)
 {
-    TempFolder folder;
+    veltrano::test::TestFolder folder{"record-test"};
     const Record good = parseRecord(kCanonical, "a.json");
     const std::string newer = R"({"format":"veltrano-record","version":2,"welds":[]})";
     for (const std::string& content : {std::string("{ kaputt"), newer, std::string("Einkaufsliste\n")}) {
-        const fs::path file = folder.file("alt.json");
+        const fs::path file = folder / "alt.json";
         writeAll(file, content);
         EXPECT_THROW(saveRecord(good, file), RecordError) << content;
         EXPECT_EQ(readAll(file), content);
-        EXPECT_EQ(folder.entries(), 1u);
+        EXPECT_EQ(folder.names().size(), 1u);
         fs::remove(file);
     }
 
     // An invalid record in memory is not saved over a good file either.
-    const fs::path file = folder.file("gut.json");
+    const fs::path file = folder / "gut.json";
     saveRecord(good, file);
     Record bad = good;
     bad.welds[0].findings[0].record = 0;
@@ -414,9 +379,9 @@ TEST(RecordFile, UnreadableFileIsNeverOverwritten)
 
 TEST(RecordFile, MissingFileIsNamed)
 {
-    TempFolder folder;
+    veltrano::test::TestFolder folder{"record-test"};
     try {
-        loadRecord(folder.file("fehlt.json"));
+        loadRecord(folder / "fehlt.json");
         ADD_FAILURE();
     } catch (const RecordError& e) {
         EXPECT_NE(std::string(e.what()).find("fehlt.json"), std::string::npos);

@@ -6,12 +6,12 @@
 #include "record/FileText.h"
 #include "record/RecordFile.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #ifndef _WIN32
@@ -21,6 +21,8 @@
 
 using namespace veltrano::record;
 namespace fs = std::filesystem;
+
+using veltrano::test::writeAll;
 
 namespace {
 
@@ -43,32 +45,6 @@ RecordError errorOf(const std::string& text)
     }
     ADD_FAILURE() << "accepted: " << text.substr(0, 200);
     return RecordError("", 0, 0, "", "");
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("veltrano-reading-test-" + std::to_string(seed()));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    fs::path file(const std::string& name) const { return m_path / name; }
-
-private:
-    fs::path m_path;
-};
-
-void writeAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << text;
 }
 
 // The message of reading a file, or a failure when it is read.
@@ -109,9 +85,9 @@ TEST(RecordReading, ANulByteIsAnErrorAtItsPlaceNotTheEndOfTheFile)
     EXPECT_EQ(second.line(), 2u);
     EXPECT_EQ(second.column(), 16u) << second.what();
 
-    TempFolder folder;
-    writeAll(folder.file("nul.vrec"), text);
-    EXPECT_THROW(loadRecord(folder.file("nul.vrec")), RecordError);
+    veltrano::test::TestFolder folder{"reading-test"};
+    writeAll(folder / "nul.vrec", text);
+    EXPECT_THROW(loadRecord(folder / "nul.vrec"), RecordError);
 }
 
 // ---- 2. only regular files, bounded ----------------------------------------------
@@ -119,8 +95,8 @@ TEST(RecordReading, ANulByteIsAnErrorAtItsPlaceNotTheEndOfTheFile)
 #ifndef _WIN32
 TEST(RecordReading, APipeIsRefusedAtOnceWithoutWaitingForAWriter)
 {
-    TempFolder folder;
-    const fs::path fifo = folder.file("pipe.vrec");
+    veltrano::test::TestFolder folder{"reading-test"};
+    const fs::path fifo = folder / "pipe.vrec";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // Opening it as a reader would wait for a writer for ever.
     const std::string message = readError(fifo);
@@ -140,9 +116,9 @@ TEST(RecordReading, AnEndlessDeviceIsRefusedAsNoRegularFile)
 
 TEST(RecordReading, ARecordAboveTheBoundIsRefusedWithItsSizeUnread)
 {
-    TempFolder folder;
+    veltrano::test::TestFolder folder{"reading-test"};
     // Sparse: 300 MiB that take no room on the disk, and are never read.
-    const fs::path big = folder.file("gross.vrec");
+    const fs::path big = folder / "gross.vrec";
     writeAll(big, "{");
     fs::resize_file(big, std::uintmax_t(300) * 1024 * 1024);
     const std::string message = readError(big);
@@ -150,22 +126,22 @@ TEST(RecordReading, ARecordAboveTheBoundIsRefusedWithItsSizeUnread)
     EXPECT_TRUE(has(message, "höchstens 256 MiB")) << message;
 
     // The bound is the only thing that differs: a file at it is read.
-    writeAll(folder.file("klein.vrec"), "0123456789");
-    EXPECT_EQ(readRecordText(folder.file("klein.vrec"), 10), "0123456789");
-    EXPECT_TRUE(has(readError(folder.file("klein.vrec"), 9), "ist zu groß: 10 Bytes"))
-        << readError(folder.file("klein.vrec"), 9);
+    writeAll(folder / "klein.vrec", "0123456789");
+    EXPECT_EQ(readRecordText(folder / "klein.vrec", 10), "0123456789");
+    EXPECT_TRUE(has(readError(folder / "klein.vrec", 9), "ist zu groß: 10 Bytes"))
+        << readError(folder / "klein.vrec", 9);
 }
 
 TEST(RecordReading, OpenErrorsAreSaidInGerman)
 {
-    TempFolder folder;
-    EXPECT_TRUE(has(readError(folder.file("fehlt.vrec")), "fehlt.vrec: lässt sich nicht öffnen: nicht gefunden"))
-        << readError(folder.file("fehlt.vrec"));
-    EXPECT_TRUE(has(readError(folder.file("")), "ist ein Ordner, keine Protokolldatei"));
+    veltrano::test::TestFolder folder{"reading-test"};
+    EXPECT_TRUE(has(readError(folder / "fehlt.vrec"), "fehlt.vrec: lässt sich nicht öffnen: nicht gefunden"))
+        << readError(folder / "fehlt.vrec");
+    EXPECT_TRUE(has(readError(folder / ""), "ist ein Ordner, keine Protokolldatei"));
 #ifndef _WIN32
-    const std::string longName = readError(folder.file(std::string(300, 'x') + ".vrec"));
+    const std::string longName = readError(folder / (std::string(300, 'x') + ".vrec"));
     EXPECT_TRUE(has(longName, "Dateiname zu lang")) << longName;
-    const fs::path locked = folder.file("gesperrt.vrec");
+    const fs::path locked = folder / "gesperrt.vrec";
     writeAll(locked, "{}");
     fs::permissions(locked, fs::perms::none);
     if (::geteuid() != 0) { // root reads it anyway

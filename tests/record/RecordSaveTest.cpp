@@ -5,13 +5,12 @@
 // system reads in German.
 #include "record/RecordFile.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <vector>
 
 #ifndef _WIN32
@@ -22,49 +21,11 @@
 using namespace veltrano::record;
 namespace fs = std::filesystem;
 
+using veltrano::test::readAll;
+using veltrano::test::writeAll;
+using Folder = veltrano::test::TestFolder;
+
 namespace {
-
-class Folder {
-public:
-    Folder()
-    {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() / ("veltrano-save-test-" + std::to_string(seed()));
-        fs::create_directories(m_path);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    const fs::path& path() const { return m_path; }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(m_path))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    fs::path m_path;
-};
-
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 Record withOrder(const std::string& order)
 {
@@ -136,7 +97,7 @@ TEST(SaveRecord, FailedSystemCallsReadInGerman)
 
 #ifndef _WIN32
     // A name longer than the file system takes, for real.
-    Folder folder;
+    Folder folder{"save-test"};
     try {
         saveRecord(withOrder("A"), folder / (std::string(300, 'n') + ".vrec"));
         ADD_FAILURE() << "saved a name of 300 characters";
@@ -149,7 +110,7 @@ TEST(SaveRecord, FailedSystemCallsReadInGerman)
 
 TEST(SaveRecord, ChangedSinceLoadedIsRefusedUnlessOverwritten)
 {
-    Folder folder;
+    Folder folder{"save-test"};
     const fs::path file = folder / "p.vrec";
     const FileStamp saved = saveRecord(withOrder("A"), file);
     EXPECT_EQ(stampFile(file), saved) << "the stamp of a save is that of the file";
@@ -185,7 +146,7 @@ TEST(SaveRecord, ChangedSinceLoadedIsRefusedUnlessOverwritten)
 
 TEST(SaveRecord, LinksStayLinksAndTheirTargetIsWritten)
 {
-    Folder folder;
+    Folder folder{"save-test"};
     fs::create_directories(folder / "real");
     fs::create_directory_symlink("real", folder / "linked-folder");
     saveRecord(withOrder("alt"), folder / "real/p.vrec");
@@ -223,7 +184,7 @@ TEST(SaveRecord, LinksStayLinksAndTheirTargetIsWritten)
 
 TEST(SaveRecord, ModeOwnerAndGroupAreKept)
 {
-    Folder folder;
+    Folder folder{"save-test"};
     for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
         const fs::path file = folder / "p.vrec";
         saveRecord(withOrder("alt"), file);
@@ -246,7 +207,7 @@ TEST(SaveRecord, ModeOwnerAndGroupAreKept)
 TEST(SaveRecord, FileNoOneMayWriteIsRefusedAsReadOnly)
 {
     // Decided by the mode, so that it holds for root as well.
-    Folder folder;
+    Folder folder{"save-test"};
     for (const fs::perms mode : {fs::perms(0444), fs::perms(0400), fs::perms(0)}) {
         const fs::path file = folder / "p.vrec";
         saveRecord(withOrder("alt"), file);
@@ -263,7 +224,7 @@ TEST(SaveRecord, FileNoOneMayWriteIsRefusedAsReadOnly)
 
 TEST(SaveRecord, PipesAndFoldersAreNotWrittenOrWaitedOn)
 {
-    Folder folder;
+    Folder folder{"save-test"};
     ASSERT_EQ(::mkfifo((folder / "pipe.vrec").c_str(), 0644), 0);
     fs::create_directory(folder / "ordner.vrec");
     for (const char* name : {"pipe.vrec", "ordner.vrec"})
@@ -275,7 +236,7 @@ TEST(SaveRecord, PipesAndFoldersAreNotWrittenOrWaitedOn)
 
 TEST(SaveRecord, TemporaryFilesOfAnInterruptedSaveAreCleanedUp)
 {
-    Folder folder;
+    Folder folder{"save-test"};
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     const std::string stale = ".veltrano-save-0123456789abcdef.tmp";
     const std::string fresh = ".veltrano-save-fedcba9876543210.tmp"; // a save under way elsewhere
