@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -529,12 +528,3 @@ TEST(RecordPrintFile, CatalogueFingerprintIsTheSha256OfTheFile)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
