@@ -151,15 +151,6 @@ int writeReport(const std::string& target, const Options& options, const veltran
 }
 #endif
 
-// Whether the output file is one of the inputs (the record, the catalogue):
-// the same file after every link is followed, or a second name of it.  An
-// output that does not exist yet is none of them.
-bool isInput(const std::string& output, const std::filesystem::path& input)
-{
-    std::error_code ec;
-    return output != "-" && std::filesystem::equivalent(std::filesystem::u8path(output), input, ec) && !ec;
-}
-
 int run(int argc, char** argv, bool& checking)
 {
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, kWithReport);

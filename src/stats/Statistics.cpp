@@ -74,25 +74,13 @@ namespace {
 std::int64_t hundredths(const record::WrittenNumber& number)
 {
     const auto value = number.value();
-    if (!value)
+    const auto exact = value ? value->toDecimal() : std::nullopt;
+    if (!exact || exact->scale > 2)
         return 0;
-    const std::string text = value->text(".");
-    std::int64_t whole = 0, fraction = 0;
-    int decimals = 0;
-    bool afterPoint = false;
-    for (char c : text) {
-        if (c == '.') {
-            afterPoint = true;
-        } else if (c >= '0' && c <= '9') {
-            if (!afterPoint)
-                whole = whole * 10 + (c - '0');
-            else if (decimals < 2)
-                fraction = fraction * 10 + (c - '0'), ++decimals;
-        }
-    }
-    for (; decimals < 2; ++decimals)
-        fraction *= 10;
-    return whole * 100 + fraction;
+    std::int64_t v = exact->mantissa;
+    for (int scale = exact->scale; scale < 2; ++scale)
+        v *= 10;
+    return v;
 }
 
 void count(Tally& tally, Verdict verdict, std::int64_t length)
@@ -172,12 +160,10 @@ struct Totals {
 void addRecord(const record::Record& rec, const std::string& file, const std::string& date, const Filter& filter,
                const record::CatalogueRows& catalogue, Totals& totals, Summary& summary)
 {
-    const record::RecordVerdict verdict = record::judgeRecord(rec, catalogue);
-    for (std::size_t w = 0; w < rec.welds.size(); ++w) {
-        const record::Weld& weld = rec.welds[w];
+    for (const record::Weld& weld : rec.welds) {
         if (filter.level && weld.level != *filter.level)
             continue;
-        const record::WeldVerdict& judged = verdict.welds[w];
+        const record::WeldVerdict judged = record::judgeWeld(weld, catalogue);
         WeldEntry entry;
         entry.file = file;
         entry.id = weld.id;
@@ -251,8 +237,16 @@ std::vector<fs::path> recordFiles(const std::vector<fs::path>& inputs, std::vect
 Summary summarize(const std::vector<fs::path>& inputs, const Filter& filter, const record::CatalogueRows& catalogue,
                   const Progress& progress)
 {
+    std::vector<Skipped> skipped;
+    const std::vector<fs::path> files = recordFiles(inputs, &skipped);
+    return summarizeFiles(files, std::move(skipped), filter, catalogue, progress);
+}
+
+Summary summarizeFiles(const std::vector<fs::path>& files, std::vector<Skipped> skipped, const Filter& filter,
+                       const record::CatalogueRows& catalogue, const Progress& progress)
+{
     Summary summary;
-    const std::vector<fs::path> files = recordFiles(inputs, &summary.skipped);
+    summary.skipped = std::move(skipped);
     Totals totals;
     std::unordered_map<std::string, std::string> seen; // SHA-256 of the content: the first file with it
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -270,7 +264,7 @@ Summary summarize(const std::vector<fs::path>& inputs, const Filter& filter, con
                 summary.duplicates.push_back({name, it->second});
                 continue;
             }
-            const record::Record rec = record::parseRecord(text, name);
+            const record::Record rec = record::takeRecord(std::move(text), name);
             ++summary.read;
             const std::string date = rec.inspection.date ? rec.inspection.date->substr(0, 10) : std::string();
             if (date.empty()) {

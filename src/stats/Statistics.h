@@ -131,4 +131,9 @@ using Progress = std::function<bool(std::size_t done, std::size_t total)>;
 Summary summarize(const std::vector<std::filesystem::path>& inputs, const Filter& filter,
                   const record::CatalogueRows& rows, const Progress& progress = {});
 
+// The same for record files already found (recordFiles), with what was
+// skipped on the way to them.
+Summary summarizeFiles(const std::vector<std::filesystem::path>& files, std::vector<Skipped> skipped,
+                       const Filter& filter, const record::CatalogueRows& rows, const Progress& progress = {});
+
 } // namespace veltrano::stats

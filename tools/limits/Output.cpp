@@ -245,4 +245,10 @@ void appendBatchError(std::string& out, std::string_view message, long long line
     out += "}\n";
 }
 
+bool isInput(const std::string& output, const std::filesystem::path& input)
+{
+    std::error_code ec;
+    return output != "-" && std::filesystem::equivalent(std::filesystem::u8path(output), input, ec) && !ec;
+}
+
 } // namespace veltrano::limits

@@ -3,6 +3,7 @@
 // every control character escaped, the three formats of the results, and
 // texts for a terminal that carry no raw control character.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ std::string displayText(std::string_view s);
 // A whole block of output lines made safe for a terminal the same way; the
 // line feeds between the lines stay.
 std::string terminalLines(std::string_view s);
+
+// Whether the output file ("-": standard output) is one of the inputs (a
+// record, the catalogue): the same file after every link is followed, or a
+// second name of it.  An output that does not exist yet is none of them.
+bool isInput(const std::string& output, const std::filesystem::path& input);
 
 enum class Format { Table, Tsv, Json };
 

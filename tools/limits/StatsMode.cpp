@@ -137,12 +137,6 @@ std::string notes(const Summary& s)
     return out;
 }
 
-bool isSameFile(const std::string& output, const fs::path& input)
-{
-    std::error_code ec;
-    return output != "-" && fs::equivalent(fs::u8path(output), input, ec) && !ec;
-}
-
 } // namespace
 
 StatsOptions statsOptions(const std::vector<std::string>& inputs, const std::string* from, const std::string* to,
@@ -263,11 +257,11 @@ int runStats(const StatsRun& run, std::ostream& out, std::ostream& err)
     std::vector<stats::Skipped> unreadableFolders;
     const std::vector<fs::path> files = stats::recordFiles(inputs, &unreadableFolders);
 
-    // The PDF would replace a file it is made from: refused before anything is read.
+    // The PDF would replace a record it is made from: refused before anything
+    // is read.  (The catalogue is refused as the target before this.)
     if (run.pdf) {
-        bool input = isSameFile(*run.pdf, run.catalogue);
-        for (const fs::path& file : files)
-            input = input || isSameFile(*run.pdf, file);
+        const bool input =
+            std::any_of(files.begin(), files.end(), [&](const fs::path& file) { return isInput(*run.pdf, file); });
         if (input) {
             err << "veltrano-limits: --pdf " << terminalLines(*run.pdf)
                 << " is a file that is read; the PDF would replace it. Nothing was written.\n";
@@ -283,8 +277,7 @@ int runStats(const StatsRun& run, std::ostream& out, std::ostream& err)
         return kCatalogueError;
     }
     const record::CatalogueRowsOf<Catalogue> rows(catalogue);
-    Summary summary = stats::summarize(files, run.options.filter, rows);
-    summary.skipped.insert(summary.skipped.begin(), unreadableFolders.begin(), unreadableFolders.end());
+    const Summary summary = stats::summarizeFiles(files, std::move(unreadableFolders), run.options.filter, rows);
 
     const bool listing = run.listing;
     // Where the listing does not name them, the files left out go to standard error.
