@@ -38,12 +38,6 @@ constexpr double kSmall = 7.0;
 // The height of a line of text of kSmall points, in millimetres.
 constexpr double kLineMm = kSmall * 25.4 / 72.0 * 1.25;
 
-// A decimal with the decimal comma, the way the program writes numbers.
-QString comma(const std::string& text)
-{
-    return QString::fromStdString(text).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // The top of the count axis: 1, 2 or 5 times a power of ten, at least max.
 std::int64_t axisTop(std::int64_t max)
 {
@@ -146,16 +140,24 @@ Chart paretoChart(const stats::Summary& summary, double widthMm, double heightMm
 Chart welderRateChart(const stats::Summary& summary, double widthMm, double heightMm)
 {
     Chart chart{widthMm, heightMm, {}, {}};
-    const Plot plot = frame(chart, QStringLiteral("Zur\u00FCckweisungsquote je Schwei\u00DFer"));
-    legend(chart, kLeft, QStringLiteral("nach Anzahl der N\u00E4hte"), Fill::Solid, false);
-    legend(chart, kLeft + 55, QStringLiteral("nach Nahtl\u00E4nge"), Fill::Hatched, false);
-    legend(chart, kLeft + 100, QStringLiteral("n = beurteilte N\u00E4hte"), Fill::Solid, false);
-    chart.drawing.boxes.pop_back(); // the last entry explains a text, not a fill
-
+    // The welders with judged welds, by name; the chart has room for the first
+    // kMaxBars of them, and its title says so when there are more.
     std::vector<const stats::Group*> welders;
     for (const stats::Group& g : summary.byWelder)
-        if (g.tally.welds > 0 && static_cast<int>(welders.size()) < kMaxBars)
+        if (g.tally.welds > 0)
             welders.push_back(&g);
+    QString title = QStringLiteral("Zur\u00FCckweisungsquote je Schwei\u00DFer");
+    if (static_cast<int>(welders.size()) > kMaxBars) {
+        title +=
+            QStringLiteral(" (die ersten %1 von %2 nach Namen, alle in der Tabelle)").arg(kMaxBars).arg(welders.size());
+        welders.resize(kMaxBars);
+    }
+    const Plot plot = frame(chart, title);
+    legend(chart, kLeft, QStringLiteral("nach Anzahl der N\u00E4hte"), Fill::Solid, false);
+    legend(chart, kLeft + 55, QStringLiteral("nach Nahtl\u00E4nge"), Fill::Hatched, false);
+    // Explains the texts under the bars, so without a sample of a fill.
+    chart.drawing.texts.push_back(
+        {{kLeft + 107.5, 8.5 - kLineMm / 2}, QStringLiteral("n = beurteilte N\u00E4hte"), kSmall, false, Align::Left});
     if (welders.empty()) {
         nothing(chart, plot, QStringLiteral("Keine beurteilten N\u00E4hte"));
         return chart;
@@ -173,7 +175,7 @@ Chart welderRateChart(const stats::Summary& summary, double widthMm, double heig
             const double left = k == 0 ? centre - w : centre;
             chart.drawing.boxes.push_back({QRectF(left, plot.y1 - h, w, h), k == 0 ? Fill::Solid : Fill::Hatched});
             chart.drawing.texts.push_back({{left + w / 2, plot.y1 - h - kLineMm - 0.5},
-                                           comma(stats::percentText(rates[k])),
+                                           QString::fromStdString(stats::percentText(rates[k], ",")),
                                            kSmall,
                                            false,
                                            Align::Center});

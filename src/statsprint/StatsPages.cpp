@@ -1,6 +1,7 @@
 // The report's pages: the counts and the filter, the tables of all welds,
 // per welder, process and level, the Pareto chart with its rows, the chart
 // of the welders' rates, and the files that are not in the figures.
+#include "stats/StatsWords.h"
 #include "statsprint/StatsDrawing.h"
 #include "statsprint/StatsPrint.h"
 
@@ -16,14 +17,9 @@ constexpr double kContentBottom = kPageHeightMm - 14.0;
 constexpr double kRow = 4.6;
 constexpr double kFontSize = 8.0;
 
-QString comma(const std::string& text)
-{
-    return QString::fromStdString(text).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 QString rate(std::optional<std::int64_t> tenths)
 {
-    return tenths ? comma(stats::percentText(tenths)) : QStringLiteral("\u2013");
+    return tenths ? QString::fromStdString(stats::percentText(tenths, ",")) : QStringLiteral("\u2013");
 }
 
 struct Column {
@@ -37,19 +33,15 @@ public:
     std::vector<Drawing> run(const stats::Summary& s, const stats::Filter& filter)
     {
         newPage();
-        text(m_y, kMargin, QStringLiteral("Auswertung der Pr\u00FCfprotokolle"), 14.0, true);
+        text(m_y, kMargin, kStatsTitle, 14.0, true);
         m_y += 8.0;
         text(m_y, kMargin, filterText(filter));
         m_y += kRow;
-        QString counts = QStringLiteral("%1 Pr\u00FCfprotokolle in den Zahlen (%2 gelesen)").arg(s.records).arg(s.read);
-        counts += QStringLiteral(", %1 \u00FCbersprungen, %2 doppelt (einmal gez\u00E4hlt)")
-                      .arg(s.skipped.size())
-                      .arg(s.duplicates.size());
-        if (s.outsideDates)
-            counts += QStringLiteral(", %1 au\u00DFerhalb des Zeitraums").arg(s.outsideDates);
-        if (!s.undated.empty())
-            counts += QStringLiteral(", %1 ohne Pr\u00FCfdatum").arg(s.undated.size());
-        text(m_y, kMargin, counts);
+        if (s.cancelled) {
+            text(m_y, kMargin, QString::fromStdString(stats::cancelledText(s)), kFontSize, true);
+            m_y += kRow;
+        }
+        text(m_y, kMargin, QString::fromStdString(stats::countsText(s)));
         m_y += kRow;
         text(
             m_y, kMargin,
@@ -71,22 +63,12 @@ public:
         m_pages.back().add(welderRateChart(s, kPageWidthMm - 2 * kMargin, 110.0).drawing, {kMargin, m_y});
         m_y += 115.0;
 
-        std::vector<QString> notes;
-        for (const auto& skipped : s.skipped)
-            notes.push_back(QStringLiteral("\u00DCbersprungen: %1: %2")
-                                .arg(QString::fromStdString(skipped.file), QString::fromStdString(skipped.reason)));
-        for (const auto& d : s.duplicates)
-            notes.push_back(QStringLiteral("Doppelt, einmal gez\u00E4hlt: %1 (gleicher Inhalt wie %2)")
-                                .arg(QString::fromStdString(d.file), QString::fromStdString(d.sameAs)));
-        for (const auto& file : s.undated)
-            notes.push_back(QStringLiteral("Ohne Pr\u00FCfdatum%1: %2")
-                                .arg(filter.byDate() ? QStringLiteral(" (nicht in den Zahlen)") : QString(),
-                                     QString::fromStdString(file)));
+        const std::vector<std::string> notes = stats::noteLines(s, filter);
         if (!notes.empty()) {
             heading(QStringLiteral("Dateien au\u00DFerhalb der Zahlen"), 1);
-            for (const QString& note : notes) {
+            for (const std::string& note : notes) {
                 room(kRow);
-                text(m_y, kMargin, elided(note, kPageWidthMm - 2 * kMargin));
+                text(m_y, kMargin, elided(QString::fromStdString(note), kPageWidthMm - 2 * kMargin));
                 m_y += kRow;
             }
         }
@@ -178,9 +160,10 @@ private:
         for (const stats::Group& g : groups) {
             const stats::Tally& t = g.tally;
             rows.push_back({QString::fromStdString(g.name), QString::number(t.welds),
-                            comma(stats::lengthText(t.lengthHundredths)), QString::number(t.rejectedWelds),
-                            comma(stats::lengthText(t.rejectedLengthHundredths)), rate(t.rateWelds()),
-                            rate(t.rateLength()), QString::number(t.openWelds)});
+                            QString::fromStdString(stats::lengthText(t.lengthHundredths, ",")),
+                            QString::number(t.rejectedWelds),
+                            QString::fromStdString(stats::lengthText(t.rejectedLengthHundredths, ",")),
+                            rate(t.rateWelds()), rate(t.rateLength()), QString::number(t.openWelds)});
         }
         table(title, columns, rows);
     }
@@ -209,13 +192,12 @@ private:
             Drawing& page = m_pages[static_cast<std::size_t>(i)];
             const double y = kPageHeightMm - 11.0;
             page.lines.push_back({{kMargin, y - 1.0}, {kPageWidthMm - kMargin, y - 1.0}, 0.2});
-            page.texts.push_back(
-                {{kMargin, y},
-                 QStringLiteral("Veltrano %1 \u00B7 Auswertung der Pr\u00FCfprotokolle \u00B7 gedruckt am %2")
-                     .arg(QStringLiteral(VELTRANO_VERSION), printed),
-                 7.0,
-                 false,
-                 Align::Left});
+            page.texts.push_back({{kMargin, y},
+                                  QStringLiteral("Veltrano %1 \u00B7 %2 \u00B7 gedruckt am %3")
+                                      .arg(QStringLiteral(VELTRANO_VERSION), kStatsTitle, printed),
+                                  7.0,
+                                  false,
+                                  Align::Left});
             page.texts.push_back({{kPageWidthMm - kMargin, y},
                                   QStringLiteral("Seite %1 von %2").arg(i + 1).arg(total),
                                   7.0,

@@ -4,6 +4,7 @@
 #include "evaluation/WeldWords.h"
 #include "record/CatalogueRows.h"
 #include "stats/StatsText.h"
+#include "stats/StatsWords.h"
 #include "statsprint/StatsPrint.h"
 #include "statswindow/ChartView.h"
 #include "statswindow/StatsTables.h"
@@ -203,17 +204,8 @@ void TStatsForm::evaluate()
             return !cancel->load();
         });
     });
-    connect(m_thread, &QThread::finished, this, [this, summary, catalogueProblem] {
-        if (!m_thread || catalogueProblem->empty()) {
-            finish(summary);
-            return;
-        }
-        // Without the catalogue no finding can be judged: nothing is counted,
-        // and figures shown before stay as they were.
-        stop();
-        SummaryLabel->setText(QStringLiteral("Der Katalog l\u00E4sst sich nicht \u00F6ffnen, nichts ausgewertet: %1")
-                                  .arg(QString::fromStdString(*catalogueProblem)));
-    });
+    connect(m_thread, &QThread::finished, this,
+            [this, summary, catalogueProblem] { finish(summary, *catalogueProblem); });
     Progress->setValue(0);
     Progress->show();
     CancelButton->show();
@@ -222,11 +214,18 @@ void TStatsForm::evaluate()
     m_thread->start();
 }
 
-void TStatsForm::finish(std::shared_ptr<stats::Summary> summary)
+void TStatsForm::finish(std::shared_ptr<stats::Summary> summary, const std::string& catalogueProblem)
 {
     if (!m_thread)
-        return;
+        return; // stopped already: cancelled, or the window closed
     stop();
+    if (!catalogueProblem.empty()) {
+        // Without the catalogue no finding can be judged: nothing is counted,
+        // and figures shown before stay as they were.
+        SummaryLabel->setText(QStringLiteral("Der Katalog l\u00E4sst sich nicht \u00F6ffnen, nichts ausgewertet: %1")
+                                  .arg(QString::fromStdString(catalogueProblem)));
+        return;
+    }
     m_summary = std::move(*summary);
     showFigures(*m_summary);
     emit evaluated();
@@ -234,19 +233,9 @@ void TStatsForm::finish(std::shared_ptr<stats::Summary> summary)
 
 void TStatsForm::showFigures(const stats::Summary& s)
 {
-    QString text = s.cancelled ? QStringLiteral("Abgebrochen: die Zahlen gelten nur f\u00FCr die bis dahin gelesenen "
-                                                "Dateien. ")
-                               : QString();
-    text += QStringLiteral("%1 Pr\u00FCfprotokolle in den Zahlen (%2 gelesen), %3 \u00FCbersprungen, %4 doppelt "
-                           "(einmal gez\u00E4hlt)")
-                .arg(s.records)
-                .arg(s.read)
-                .arg(s.skipped.size())
-                .arg(s.duplicates.size());
-    if (s.outsideDates)
-        text += QStringLiteral(", %1 au\u00DFerhalb des Zeitraums").arg(s.outsideDates);
-    if (!s.undated.empty())
-        text += QStringLiteral(", %1 ohne Pr\u00FCfdatum").arg(s.undated.size());
+    QString text = QString::fromStdString(stats::countsText(s));
+    if (s.cancelled)
+        text = QString::fromStdString(stats::cancelledText(s)) + QLatin1Char(' ') + text;
     const stats::Tally& t = s.total;
     const auto rate = [](std::optional<std::int64_t> tenths) {
         return tenths ? QString::fromStdString(stats::percentText(tenths, ",")) + QStringLiteral(" %")
@@ -267,18 +256,13 @@ void TStatsForm::showFigures(const stats::Summary& s)
     ParetoView->setChart(statsprint::paretoChart(s, 250, 120));
     WelderRateView->setChart(statsprint::welderRateChart(s, 250, 120));
     NotesList->clear();
-    for (const auto& skipped : s.skipped)
-        NotesList->addItem(QStringLiteral("\u00DCbersprungen: %1: %2")
-                               .arg(QString::fromStdString(skipped.file), QString::fromStdString(skipped.reason)));
-    for (const auto& d : s.duplicates)
-        NotesList->addItem(QStringLiteral("Doppelt, einmal gez\u00E4hlt: %1 (gleicher Inhalt wie %2)")
-                               .arg(QString::fromStdString(d.file), QString::fromStdString(d.sameAs)));
-    for (const auto& file : s.undated)
-        NotesList->addItem(QStringLiteral("Ohne Pr\u00FCfdatum%1: %2")
-                               .arg(m_filter.byDate() ? QStringLiteral(" (nicht in den Zahlen)") : QString(),
-                                    QString::fromStdString(file)));
-    for (QPushButton* b : {PdfButton, CsvButton, PngButton})
-        b->setEnabled(true);
+    for (const std::string& note : stats::noteLines(s, m_filter))
+        NotesList->addItem(QString::fromStdString(note));
+    // The printed report says when the reading was stopped; a table or a
+    // chart alone could not, so they are not exported from part of the files.
+    PdfButton->setEnabled(true);
+    for (QPushButton* b : {CsvButton, PngButton})
+        b->setEnabled(!s.cancelled);
 }
 
 void TStatsForm::showWelds(const QString& title, const std::function<bool(const stats::WeldEntry&)>& which)

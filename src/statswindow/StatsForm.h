@@ -98,7 +98,8 @@ private:
     void build();
     void chooseFiles();
     void chooseFolder();
-    void finish(std::shared_ptr<stats::Summary> summary);
+    // The reading has ended: its figures, or why the catalogue did not open.
+    void finish(std::shared_ptr<stats::Summary> summary, const std::string& catalogueProblem);
     void showFigures(const stats::Summary& summary);
     void showWelds(const QString& title, const std::function<bool(const stats::WeldEntry&)>& which);
     void stop();

@@ -31,11 +31,6 @@ private:
     double m_key;
 };
 
-QString comma(const std::string& text)
-{
-    return QString::fromStdString(text).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 QTableWidgetItem* count(std::int64_t n)
 {
     return new NumberItem(QString::number(n), static_cast<double>(n));
@@ -43,13 +38,13 @@ QTableWidgetItem* count(std::int64_t n)
 
 QTableWidgetItem* length(std::int64_t hundredths)
 {
-    return new NumberItem(comma(stats::lengthText(hundredths)), static_cast<double>(hundredths));
+    return new NumberItem(QString::fromStdString(stats::lengthText(hundredths, ",")), static_cast<double>(hundredths));
 }
 
 // A rate; none (nothing judged) sorts below 0.
 QTableWidgetItem* rate(std::optional<std::int64_t> tenths)
 {
-    return new NumberItem(tenths ? comma(stats::percentText(tenths)) : QStringLiteral("\u2013"),
+    return new NumberItem(tenths ? QString::fromStdString(stats::percentText(tenths, ",")) : QStringLiteral("\u2013"),
                           tenths ? static_cast<double>(*tenths) : -1.0);
 }
 

@@ -91,16 +91,20 @@ TEST_F(StatsCharts, WelderRatesShowBothSeriesAndTheirCounts)
     EXPECT_GT(light, inside.height() / 3);
 }
 
+// Whether a text on the page holds text.
+bool pageHas(const Drawing& page, const QString& text)
+{
+    for (const Text& t : page.texts)
+        if (t.text.contains(text))
+            return true;
+    return false;
+}
+
 TEST_F(StatsCharts, ReportPagesAndTheirFiles)
 {
     const std::vector<Drawing> pages = reportPages(m_summary, {});
     ASSERT_EQ(pages.size(), 3u);
-    const auto has = [&](std::size_t page, const QString& text) {
-        for (const Text& t : pages[page].texts)
-            if (t.text.contains(text))
-                return true;
-        return false;
-    };
+    const auto has = [&](std::size_t page, const QString& text) { return pageHas(pages[page], text); };
     EXPECT_TRUE(has(0, "3 Pr\u00FCfprotokolle in den Zahlen (3 gelesen), 1 \u00FCbersprungen, 1 doppelt"));
     EXPECT_TRUE(has(0, "73,4"));
     EXPECT_TRUE(has(1, "Einbrandkerbe"));
@@ -114,6 +118,38 @@ TEST_F(StatsCharts, ReportPagesAndTheirFiles)
     EXPECT_EQ(QImage(out.filePath("pareto.png")).width(), static_cast<int>(200 * 200 / 25.4 + 0.5));
     EXPECT_FALSE(writeStatsPdf(out.path(), m_summary, {}, &error)); // a folder is no target
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(StatsCharts, TheWelderChartSaysWhenItHasNoRoomForAllWelders)
+{
+    const auto titleOf = [](const Chart& chart) { return chart.drawing.texts.front().text; };
+    EXPECT_EQ(titleOf(welderRateChart(m_summary, 200, 100)),
+              QStringLiteral("Zur\u00FCckweisungsquote je Schwei\u00DFer"));
+
+    stats::Summary many;
+    for (int i = 0; i < kMaxBars + 5; ++i) {
+        stats::Tally judged;
+        judged.welds = 1;
+        judged.lengthHundredths = 10000;
+        many.byWelder.push_back({"S" + std::to_string(100 + i), judged});
+    }
+    const Chart chart = welderRateChart(many, 200, 100);
+    EXPECT_EQ(chart.bars.size(), static_cast<qsizetype>(kMaxBars));
+    EXPECT_EQ(chart.bars.front(), QStringLiteral("S100"));
+    EXPECT_EQ(titleOf(chart), QStringLiteral("Zur\u00FCckweisungsquote je Schwei\u00DFer (die ersten 20 von 25 nach "
+                                             "Namen, alle in der Tabelle)"));
+}
+
+TEST_F(StatsCharts, AReportOfAStoppedReadingSaysSo)
+{
+    const QString stoppedText =
+        QStringLiteral("Abgebrochen: die Zahlen gelten nur f\u00FCr die bis dahin gelesenen Dateien.");
+    EXPECT_FALSE(pageHas(reportPages(m_summary, {}).front(), stoppedText));
+
+    const stats::Summary stopped = stats::summarize({m_dir.path().toStdString()}, {}, m_rows,
+                                                    [](std::size_t done, std::size_t) { return done < 1; });
+    ASSERT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(pageHas(reportPages(stopped, {}).front(), stoppedText));
 }
 
 } // namespace

@@ -92,7 +92,10 @@ TEST_F(LimitsToolStats, FiltersCsvAndTable)
               std::string::npos)
         << table.out;
     EXPECT_NE(table.out.find("broken.vrec"), std::string::npos);
-    EXPECT_NE(table.out.find("Ohne Pr\u00FCfdatum"), std::string::npos);
+    EXPECT_NE(table.out.find("Ohne Pr\u00FCfdatum: "), std::string::npos);
+    // Under a date filter a record without a date is left out, and its note says so.
+    const ToolRun dated = runTool({"--stats", m_dir.path(), "--from", "2026-01-01", "--format", "table"});
+    EXPECT_NE(dated.out.find("Ohne Pr\u00FCfdatum (nicht in den Zahlen): "), std::string::npos) << dated.out;
     // With CSV they go to standard error.
     EXPECT_NE(runTool({"--stats", m_dir.path(), "--format", "csv"}).err.find("broken.vrec"), std::string::npos);
 }

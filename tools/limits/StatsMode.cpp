@@ -5,10 +5,11 @@
 #include "WeldText.h"
 #include "catalogue/Catalogue.h"
 #include "record/CatalogueRows.h"
+#include "record/PlainText.h"
 #include "stats/StatsText.h"
+#include "stats/StatsWords.h"
 
 #include <algorithm>
-#include <iostream>
 #include <ostream>
 
 namespace veltrano::limits {
@@ -19,9 +20,6 @@ namespace fs = std::filesystem;
 using stats::Group;
 using stats::Summary;
 using stats::Tally;
-
-// No record could be read: nothing to count.
-constexpr int kNoRecordRead = 5;
 
 void appendRate(std::string& out, const char* key, std::optional<std::int64_t> tenths)
 {
@@ -57,18 +55,9 @@ void appendGroups(std::string& out, const char* list, const char* key, const std
     out += ']';
 }
 
-// The number of characters a terminal shows for a UTF-8 text.
-std::size_t width(const std::string& s)
-{
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 std::string padded(const std::string& s, std::size_t w, bool right)
 {
-    const std::string fill(w > width(s) ? w - width(s) : 0, ' ');
+    const std::string fill(w > record::displayColumns(s) ? w - record::displayColumns(s) : 0, ' ');
     return right ? fill + s : s + fill;
 }
 
@@ -82,7 +71,7 @@ void appendColumns(std::string& out, const std::vector<std::vector<std::string>>
     for (const auto& line : lines)
         for (std::size_t i = 0; i < line.size(); ++i) {
             widths.resize(std::max(widths.size(), line.size()));
-            widths[i] = std::max(widths[i], width(line[i]));
+            widths[i] = std::max(widths[i], record::displayColumns(line[i]));
         }
     for (const auto& line : lines) {
         std::string text;
@@ -124,16 +113,11 @@ void appendGroupTable(std::string& out, const char* title, const std::vector<Gro
 }
 
 // The notes about the files that are not in the figures, in German.
-std::string notes(const Summary& s)
+std::string notes(const Summary& s, const stats::Filter& filter)
 {
     std::string out;
-    for (const auto& skipped : s.skipped)
-        out += "\u00DCbersprungen: " + displayText(skipped.file) + ": " + displayText(skipped.reason) + '\n';
-    for (const auto& d : s.duplicates)
-        out += "Doppelt, einmal gez\u00E4hlt: " + displayText(d.file) + " (gleicher Inhalt wie " +
-               displayText(d.sameAs) + ")\n";
-    for (const auto& file : s.undated)
-        out += "Ohne Pr\u00FCfdatum: " + displayText(file) + '\n';
+    for (const std::string& line : stats::noteLines(s, filter))
+        out += displayText(line) + '\n';
     return out;
 }
 
@@ -225,14 +209,14 @@ std::string statsJson(const Summary& s)
     return out + "]}\n";
 }
 
-std::string statsTable(const Summary& s, const std::string& sep)
+std::string statsTable(const Summary& s, const stats::Filter& filter, const std::string& sep)
 {
     std::string out = "Auswertung: " + std::to_string(s.records) + " Pr\u00FCfprotokolle in den Zahlen, " +
                       std::to_string(s.read) + " gelesen, " + std::to_string(s.skipped.size()) +
                       " \u00FCbersprungen, " + std::to_string(s.duplicates.size()) + " doppelt";
     if (s.outsideDates)
         out += ", " + std::to_string(s.outsideDates) + " au\u00DFerhalb des Zeitraums";
-    out += '\n' + notes(s);
+    out += '\n' + notes(s, filter);
     appendGroupTable(out, "Gesamt", {Group{"alle N\u00E4hte", s.total}}, sep);
     appendGroupTable(out, "Schwei\u00DFer", s.byWelder, sep);
     appendGroupTable(out, "Prozess", s.byProcess, sep);
@@ -282,7 +266,7 @@ int runStats(const StatsRun& run, std::ostream& out, std::ostream& err)
     const bool listing = run.listing;
     // Where the listing does not name them, the files left out go to standard error.
     if (!listing || run.options.format == StatsOptions::Format::Csv)
-        err << terminalLines(notes(summary));
+        err << terminalLines(notes(summary, run.options.filter));
     if (summary.read == 0) {
         err << "veltrano-limits: no inspection record could be read\n";
         return kNoRecordRead;
@@ -299,7 +283,7 @@ int runStats(const StatsRun& run, std::ostream& out, std::ostream& err)
     std::string text;
     switch (run.options.format) {
     case StatsOptions::Format::Table:
-        text = terminalLines(statsTable(summary, run.separator));
+        text = terminalLines(statsTable(summary, run.options.filter, run.separator));
         break;
     case StatsOptions::Format::Json:
         text = statsJson(summary);

@@ -49,6 +49,6 @@ int runStats(const StatsRun& run, std::ostream& out, std::ostream& err);
 
 // The three listings.
 std::string statsJson(const stats::Summary& summary);
-std::string statsTable(const stats::Summary& summary, const std::string& separator);
+std::string statsTable(const stats::Summary& summary, const stats::Filter& filter, const std::string& separator);
 
 } // namespace veltrano::limits
