@@ -347,17 +347,7 @@ bool isDigits(std::string_view s)
 // ISO 8601: a calendar date, optionally followed by "T" and a time of day.
 bool isIsoDate(std::string_view s)
 {
-    if (s.size() < 10 || !isDigits(s.substr(0, 4)) || s[4] != '-' || !isDigits(s.substr(5, 2)) || s[7] != '-' ||
-        !isDigits(s.substr(8, 2)))
-        return false;
-    const int year = std::stoi(std::string(s.substr(0, 4)));
-    const int month = std::stoi(std::string(s.substr(5, 2)));
-    const int day = std::stoi(std::string(s.substr(8, 2)));
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
-        return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month == 2 && day == 29 && !leap)
+    if (s.size() < 10 || !isCalendarDate(s.substr(0, 10)))
         return false;
     if (s.size() == 10)
         return true;
@@ -546,6 +536,21 @@ std::string RecordError::withField() const
     if (m_place.empty() || m_field.empty())
         return what();
     return describeError(m_file, m_line, m_column, m_place + " (" + m_field + ")", m_message);
+}
+
+bool isCalendarDate(std::string_view s)
+{
+    if (s.size() != 10 || !isDigits(s.substr(0, 4)) || s[4] != '-' || !isDigits(s.substr(5, 2)) || s[7] != '-' ||
+        !isDigits(s.substr(8, 2)))
+        return false;
+    const int year = std::stoi(std::string(s.substr(0, 4)));
+    const int month = std::stoi(std::string(s.substr(5, 2)));
+    const int day = std::stoi(std::string(s.substr(8, 2)));
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return !(month == 2 && day == 29 && !leap);
 }
 
 void validateRecord(const Record& record, const std::string& fileName)

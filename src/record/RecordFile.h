@@ -66,6 +66,9 @@ Record takeRecord(std::string text, const std::string& fileName);
 // throws RecordError naming the field.
 void validateRecord(const Record& record, const std::string& fileName = {});
 
+// Whether s is a calendar date JJJJ-MM-TT that exists (2026-02-29 does not).
+bool isCalendarDate(std::string_view s);
+
 std::string serializeRecord(const Record& record);
 
 // A file saveRecord refuses for a reason the user can act on.

@@ -40,10 +40,6 @@ struct Filter {
     bool byDate() const { return from || to; }
 };
 
-// Whether text is an ISO calendar date JJJJ-MM-TT that exists (2026-02-29
-// does not).
-bool isIsoDate(std::string_view text);
-
 // part/whole in tenths of a percent, rounded half up; none for whole == 0.
 std::optional<std::int64_t> percentTenths(std::int64_t part, std::int64_t whole);
 // "12.5" (one decimal, with the given separator); "" for none.

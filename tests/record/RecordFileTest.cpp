@@ -96,6 +96,16 @@ RecordError errorOf(const std::string& text)
 
 } // namespace
 
+// The dates of a record and of the evaluation's date filter.
+TEST(RecordFile, CalendarDatesMustExist)
+{
+    for (const char* good : {"2026-03-01", "2024-02-29", "2000-02-29", "1999-12-31"})
+        EXPECT_TRUE(isCalendarDate(good)) << good;
+    for (const char* bad :
+         {"2026-02-29", "1900-02-29", "2026-13-01", "2026-04-31", "2026-3-01", "01.03.2026", "", "2026-03-01T08:00"})
+        EXPECT_FALSE(isCalendarDate(bad)) << bad;
+}
+
 TEST(RecordFile, ReadsTheModelAsWritten)
 {
     const Record r = parseRecord(kCanonical, "pruefung.json");

@@ -92,15 +92,6 @@ TEST(StatsNumbers, SharesAreRoundedHalfUpInIntegers)
     EXPECT_EQ(lengthText(12345, ","), "123,45");
 }
 
-TEST(StatsNumbers, DatesOfTheFilterMustExist)
-{
-    for (const char* good : {"2026-03-01", "2024-02-29", "2000-02-29", "1999-12-31"})
-        EXPECT_TRUE(isIsoDate(good)) << good;
-    for (const char* bad :
-         {"2026-02-29", "1900-02-29", "2026-13-01", "2026-04-31", "2026-3-01", "01.03.2026", "", "2026-03-01T08:00"})
-        EXPECT_FALSE(isIsoDate(bad)) << bad;
-}
-
 TEST_F(StatsFolder, FiguresOfAllRecords)
 {
     const Summary s = run();

@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "record/CatalogueRows.h"
 #include "record/PlainText.h"
+#include "record/RecordFile.h"
 #include "stats/StatsText.h"
 #include "stats/StatsWords.h"
 
@@ -131,9 +132,9 @@ StatsOptions statsOptions(const std::vector<std::string>& inputs, const std::str
     for (const std::string& input : inputs)
         if (input.empty())
             throw UsageError("--stats needs record files or folders");
-    if (from && !stats::isIsoDate(*from))
+    if (from && !record::isCalendarDate(*from))
         throw UsageError("--from needs a date JJJJ-MM-TT, for example 2026-03-01");
-    if (to && !stats::isIsoDate(*to))
+    if (to && !record::isCalendarDate(*to))
         throw UsageError("--to needs a date JJJJ-MM-TT, for example 2026-03-31");
     if (from && to && *from > *to)
         throw UsageError("--from is after --to");
