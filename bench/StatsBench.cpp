@@ -27,7 +27,7 @@ std::string weld(int record, int w, std::mt19937& random)
     static const char* const processes[] = {"111", "135", "136", "141"};
     std::string findings;
     for (int f = 0; f < 3; ++f) {
-        // Undercut at t = 10 and level C: 0.5 mm allowed; every tenth finding a little above.
+        // Undercut at t = 10 and level C: 0.5 mm allowed; one finding in thirty a little above.
         const bool over = random() % 30 == 0;
         findings += std::string(f ? "," : "") + R"({"record":13,"value":)" + (over ? "0.6" : "0.3") + "}";
     }
@@ -36,11 +36,13 @@ std::string weld(int record, int w, std::mt19937& random)
            R"(","process":")" + processes[random() % 4] + R"(","findings":[)" + findings + "]}";
 }
 
-const std::filesystem::path& recordFolder()
-{
-    static const std::filesystem::path folder = [] {
-        const auto dir = std::filesystem::temp_directory_path() / "veltrano-stats-bench";
-        std::filesystem::remove_all(dir);
+// The records in a folder of their own, removed when the benchmark ends.
+class RecordFolder {
+public:
+    RecordFolder()
+    {
+        std::random_device seed;
+        m_dir = std::filesystem::temp_directory_path() / ("veltrano-stats-bench-" + std::to_string(seed()));
         std::mt19937 random(4711);
         for (int r = 0; r < kRecords; ++r) {
             std::string text = R"({"format":"veltrano-record","version":1,"inspection":{"order":"A-)" +
@@ -48,21 +50,29 @@ const std::filesystem::path& recordFolder()
                                std::to_string(r % 12 + 1) + R"(-15"},"welds":[)";
             for (int w = 0; w < kWelds; ++w)
                 text += (w ? "," : "") + weld(r, w, random);
-            const auto sub = dir / ("folder" + std::to_string(r % 20));
+            const auto sub = m_dir / ("folder" + std::to_string(r % 20));
             std::filesystem::create_directories(sub);
             std::ofstream(sub / ("record" + std::to_string(r) + ".vrec"), std::ios::binary) << text << "]}\n";
         }
-        return dir;
-    }();
-    return folder;
-}
+    }
+    ~RecordFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    const std::filesystem::path& path() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+};
 
 void BM_SummarizeFolder(benchmark::State& state)
 {
     Catalogue catalogue(VELTRANO_BENCH_CATALOGUE);
     catalogue.Open();
     const record::CatalogueRowsOf<Catalogue> rows(catalogue);
-    const auto& folder = recordFolder();
+    const RecordFolder written;
+    const auto& folder = written.path();
     std::size_t records = 0;
     for (auto _ : state) {
         const stats::Summary summary = stats::summarize({folder}, {}, rows);
