@@ -69,8 +69,7 @@ void writeJsonText(std::ostream& out, std::string_view text)
 // held until the next weld.
 class WeldVerdicts {
 public:
-    // rows: none when the verdict has the findings' verdicts.
-    WeldVerdicts(const Record& record, const RecordVerdict& verdict, const CatalogueRows* rows, std::string_view sep)
+    WeldVerdicts(const Record& record, const RecordVerdict& verdict, const CatalogueRows& rows, std::string_view sep)
         : m_record(record)
         , m_verdict(verdict)
         , m_rows(rows)
@@ -82,16 +81,16 @@ public:
     {
         const WeldVerdict& judged = m_verdict.welds[i];
         const Weld& weld = m_record.welds[i];
-        if (judged.findings.size() == weld.findings.size() || !m_rows)
+        if (judged.findings.size() == weld.findings.size())
             return judged;
-        m_now = judgeWeld(weld, *m_rows, m_sep);
+        m_now = judgeWeld(weld, m_rows, m_sep);
         return m_now;
     }
 
 private:
     const Record& m_record;
     const RecordVerdict& m_verdict;
-    const CatalogueRows* m_rows;
+    const CatalogueRows& m_rows;
     std::string_view m_sep;
     WeldVerdict m_now;
 };
@@ -135,7 +134,7 @@ void writeCheckTable(std::ostream& out, const std::string& fileName, const Recor
         if (*value)
             out << label << ": " << flat(**value) << '\n';
 
-    WeldVerdicts welds(record, verdict, &rows, sep);
+    WeldVerdicts welds(record, verdict, rows, sep);
     for (std::size_t i = 0; i < record.welds.size(); ++i) {
         const Weld& weld = record.welds[i];
         const WeldVerdict& wv = welds.of(i);
@@ -173,12 +172,6 @@ void writeCheckTable(std::ostream& out, const std::string& fileName, const Recor
         out << "Naht " << flat(weld.id) << ": " << verdictWord(wv.verdict) << " (" << wv.reason << ")\n";
     }
     out << "\nProtokoll: " << verdictWord(verdict.verdict) << " (" << verdict.reason << ")\n";
-}
-
-void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict& verdict)
-{
-    WeldVerdicts welds(record, verdict, nullptr, {});
-    writeJson(out, record, verdict, welds);
 }
 
 namespace {
@@ -239,7 +232,7 @@ int writeCheck(std::ostream& out, const std::string& fileName, const Record& rec
                const CatalogueRows& rows, const CheckOptions& options)
 {
     if (options.format == CheckOptions::Format::Json) {
-        WeldVerdicts welds(record, verdict, &rows, options.decimalSeparator);
+        WeldVerdicts welds(record, verdict, rows, options.decimalSeparator);
         writeJson(out, record, verdict, welds);
     } else {
         writeCheckTable(out, fileName, record, verdict, rows, options.decimalSeparator);

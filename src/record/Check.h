@@ -33,6 +33,12 @@ int exitStatus(Verdict v);
 // one reading.  Of a verdict without the findings' verdicts
 // (judgeRecordWelds), each weld's findings are judged as the weld is written
 // and let go after it.
+//
+// The JSON: {"verdict":...,"reason":...,"welds":[{"id":...,"verdict":...,"reason":...,
+//   "findings":[{"record":N,"verdict":...,"value":"0.35","limit":"0.33","unit":"mm","bound":"max","reason":...}]}]}
+// with value and limit the exact decimals with a point; limit, unit and
+// bound only for rows with a numeric limit; record and value only when the
+// finding has them.
 int writeCheck(std::ostream& out, const std::string& fileName, const Record& record, const RecordVerdict& verdict,
                const CatalogueRows& rows, const CheckOptions& options);
 
@@ -45,12 +51,5 @@ int checkRecordFile(const std::filesystem::path& file, const CatalogueRows& rows
 // verdict as for writeCheck.
 void writeCheckTable(std::ostream& out, const std::string& fileName, const Record& record, const RecordVerdict& verdict,
                      const CatalogueRows& rows, std::string_view decimalSeparator);
-
-// {"verdict":...,"reason":...,"welds":[{"id":...,"verdict":...,"reason":...,
-//   "findings":[{"record":N,"verdict":...,"value":"0.35","limit":"0.33","unit":"mm","bound":"max","reason":...}]}]}
-// with value and limit the exact decimals with a point; limit, unit and
-// bound only for rows with a numeric limit; record and value only when the
-// finding has them.  verdict: judgeRecord's, with the findings' verdicts.
-void writeCheckJson(std::ostream& out, const Record& record, const RecordVerdict& verdict);
 
 } // namespace veltrano::record

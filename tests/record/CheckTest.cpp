@@ -261,7 +261,7 @@ TEST(Check, JsonIsTheCompactDumpOfTheVerdicts)
         root["welds"].push_back(std::move(w));
     }
     std::ostringstream out;
-    writeCheckJson(out, record, verdict);
+    writeCheck(out, "big.json", record, verdict, rows, {CheckOptions::Format::Json, ","});
     EXPECT_EQ(out.str(), root.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
     for (const char* kind : {"\"limit\":", "\"bound\":\"min\"", "\"bound\":\"max\"", "\"findings\":[]", "\\\"", "\\\\",
                              "\\u0001", "\\t", "\xEF\xBF\xBD", "\u2028"})
