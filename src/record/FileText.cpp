@@ -1,5 +1,6 @@
 #include "record/FileText.h"
 
+#include "files/SystemError.h"
 #include "record/RecordFile.h"
 
 #include <cerrno>
@@ -77,16 +78,16 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
         std::error_code ec;
         const fs::file_status status = fs::status(file, ec);
         if (status.type() == fs::file_type::not_found)
-            fail("lässt sich nicht öffnen: " + germanSystemError(ENOENT));
+            fail("lässt sich nicht öffnen: " + files::germanSystemError(ENOENT));
         if (ec)
-            fail("lässt sich nicht öffnen: " + germanSystemError(ec));
+            fail("lässt sich nicht öffnen: " + files::germanSystemError(ec));
         if (fs::is_directory(status))
             fail("ist ein Ordner, keine Protokolldatei");
         if (!fs::is_regular_file(status))
             fail("ist keine gewöhnliche Datei; gelesen werden nur gewöhnliche Dateien");
         const std::uintmax_t size = fs::file_size(file, ec);
         if (ec)
-            fail("lässt sich nicht lesen: " + germanSystemError(ec));
+            fail("lässt sich nicht lesen: " + files::germanSystemError(ec));
         if (size > maxBytes)
             fail(tooLarge(size, maxBytes));
         std::ifstream in(file, std::ios::binary);
@@ -106,7 +107,7 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
         // can already wait or have effects.
         struct stat before {};
         if (::stat(file.c_str(), &before) != 0)
-            fail("lässt sich nicht öffnen: " + germanSystemError(errno));
+            fail("lässt sich nicht öffnen: " + files::germanSystemError(errno));
         if (!S_ISREG(before.st_mode))
             fail(notRegular(before.st_mode));
         if (static_cast<std::uintmax_t>(before.st_size) > maxBytes)
@@ -117,10 +118,10 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
             d.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         while (d.fd < 0 && errno == EINTR);
         if (d.fd < 0)
-            fail("lässt sich nicht öffnen: " + germanSystemError(errno));
+            fail("lässt sich nicht öffnen: " + files::germanSystemError(errno));
         struct stat st {};
         if (::fstat(d.fd, &st) != 0)
-            fail("lässt sich nicht lesen: " + germanSystemError(errno));
+            fail("lässt sich nicht lesen: " + files::germanSystemError(errno));
         if (!S_ISREG(st.st_mode))
             fail(notRegular(st.st_mode));
         const auto size = static_cast<std::uintmax_t>(st.st_size);
@@ -133,7 +134,7 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                fail("lässt sich nicht lesen: " + germanSystemError(errno));
+                fail("lässt sich nicht lesen: " + files::germanSystemError(errno));
             }
             if (n == 0)
                 break;

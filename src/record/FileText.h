@@ -4,8 +4,6 @@
 // most kMaxRecordBytes, and every failure as a German sentence.  The record
 // window's open and save paths and veltrano-limits --check read through here.
 
-#include "files/SystemError.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,9 +18,6 @@ inline constexpr std::uintmax_t kMaxRecordBytes = std::uintmax_t(256) * 1024 * 1
 // RecordError (RecordFile.h) naming the file: not found, no permission, file
 // name too long, a folder, a pipe or a device, too large, not enough memory.
 std::string readRecordText(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxRecordBytes);
-
-// What a system error means, in German (files/SystemError.h).
-using files::germanSystemError;
 
 // A size for a message: "300 MiB (314572800 Bytes)".
 std::string sizeText(std::uintmax_t bytes);

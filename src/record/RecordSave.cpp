@@ -5,6 +5,7 @@
 // files::replaceWhole.
 
 #include "files/ReplaceFile.h"
+#include "files/SystemError.h"
 #include "record/FileText.h"
 #include "record/RecordFile.h"
 
@@ -132,7 +133,7 @@ std::string saveFailureText(const std::error_code& error)
     // On saving, a name that is not there is the folder: the file itself is made.
     if (error == std::errc::no_such_file_or_directory)
         return "der Ordner ist nicht vorhanden";
-    return germanSystemError(error);
+    return files::germanSystemError(error);
 }
 
 FileStamp saveRecord(const Record& record, const fs::path& file, const std::optional<FileStamp>& loaded, SaveMode mode)

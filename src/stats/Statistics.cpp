@@ -2,6 +2,7 @@
 
 #include "evaluation/CatalogueFields.h"
 #include "evaluation/WeldWords.h"
+#include "files/SystemError.h"
 #include "record/FileStamp.h"
 #include "record/FileText.h"
 #include "record/RecordFile.h"
@@ -104,7 +105,7 @@ void searchFolder(const fs::path& folder, std::set<fs::path>& visited, std::vect
     const fs::path canonical = fs::canonical(folder, ec);
     if (ec) {
         if (skipped)
-            skipped->push_back({folder.string(), record::germanSystemError(ec)});
+            skipped->push_back({folder.string(), files::germanSystemError(ec)});
         return;
     }
     // A link back into a folder already searched would lead round forever.
@@ -116,7 +117,7 @@ void searchFolder(const fs::path& folder, std::set<fs::path>& visited, std::vect
         entries.push_back(it->path());
     if (ec) {
         if (skipped)
-            skipped->push_back({folder.string(), record::germanSystemError(ec)});
+            skipped->push_back({folder.string(), files::germanSystemError(ec)});
         return;
     }
     std::sort(entries.begin(), entries.end());

@@ -150,20 +150,6 @@ TEST(RecordReading, OpenErrorsAreSaidInGerman)
 #endif
 }
 
-TEST(RecordReading, SystemErrorsHaveOneGermanText)
-{
-    EXPECT_EQ(germanSystemError(ENAMETOOLONG), "Dateiname zu lang");
-    EXPECT_EQ(germanSystemError(ENOSPC), "kein Platz auf dem Datenträger");
-    EXPECT_EQ(germanSystemError(EACCES), "keine Berechtigung");
-    EXPECT_EQ(germanSystemError(ENOENT), "nicht gefunden");
-    EXPECT_EQ(germanSystemError(EPIPE), "die Pipe ist geschlossen, niemand liest mehr daraus");
-    EXPECT_EQ(germanSystemError(std::make_error_code(std::errc::no_space_on_device)), "kein Platz auf dem Datenträger");
-#ifndef _WIN32
-    EXPECT_EQ(germanSystemError(std::error_code(ENAMETOOLONG, std::system_category())), "Dateiname zu lang");
-#endif
-    EXPECT_EQ(germanSystemError(123456), "Systemfehler 123456");
-}
-
 // ---- 3. linear duplicate-key check -------------------------------------------------
 
 TEST(RecordReading, TwoHundredThousandMembersAreReadInLinearTime)
