@@ -4,26 +4,14 @@
 #include "record/RecordPlaces.h"
 
 #include <array>
-#include <cstdio>
 #include <deque>
 #include <exception>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <map>
 #include <new>
-#include <random>
 #include <set>
-#include <sstream>
+#include <string>
 #include <stdexcept>
-#include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace veltrano::record {
 
