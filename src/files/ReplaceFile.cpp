@@ -105,7 +105,6 @@ FinalTarget followLinks(const fs::path& file)
             return result;
         if (links == kMostLinks) {
             result.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-            result.tooManyLinks = true;
             return result;
         }
         const fs::path to = fs::read_symlink(result.path, result.error);

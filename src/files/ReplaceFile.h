@@ -21,8 +21,9 @@ constexpr int kMostLinks = 40;
 struct FinalTarget {
     std::filesystem::path path; // the last target; need not exist yet
     std::error_code error;      // a link or a status that cannot be read
-    bool tooManyLinks = false;  // more than kMostLinks in a row, a loop most likely (error is ELOOP)
     bool ok() const { return !error; }
+    // More than kMostLinks in a row, a loop most likely.
+    bool tooManyLinks() const { return error == std::errc::too_many_symbolic_link_levels; }
 };
 
 // The file a write to `file` reaches: symbolic links followed to their last

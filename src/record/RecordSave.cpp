@@ -38,7 +38,7 @@ constexpr auto kStaleAfter = std::chrono::minutes(1);
 fs::path finalTarget(const fs::path& file, const std::string& name)
 {
     const files::FinalTarget target = files::followLinks(file);
-    if (target.tooManyLinks)
+    if (target.tooManyLinks())
         fail(name, "lässt sich nicht speichern: zu viele Verknüpfungen hintereinander (eine Schleife?)");
     if (!target.ok())
         fail(name, "lässt sich nicht speichern: " + saveFailureText(target.error));

@@ -61,11 +61,11 @@ TEST(FollowLinks, ChainsUpToTheBoundAreFollowedOneMoreIsALoop)
     for (const Case& c : cases) {
         const FinalTarget t = followLinks(folder / c.from);
         if (c.reached.empty()) {
-            EXPECT_TRUE(t.tooManyLinks) << c.from;
+            EXPECT_TRUE(t.tooManyLinks()) << c.from;
             EXPECT_EQ(t.error, std::errc::too_many_symbolic_link_levels) << c.from;
         } else {
             EXPECT_TRUE(t.ok()) << c.from << ": " << t.error.message();
-            EXPECT_FALSE(t.tooManyLinks) << c.from;
+            EXPECT_FALSE(t.tooManyLinks()) << c.from;
             EXPECT_EQ(t.path, folder / c.reached) << c.from;
         }
     }
