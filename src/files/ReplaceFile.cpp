@@ -1,6 +1,7 @@
 #include "files/ReplaceFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -217,6 +218,36 @@ Replacement replaceWhole(const fs::path& target, std::string_view content, Exist
     }
 #endif
     return result;
+}
+
+void removeStaleTemporaries(const fs::path& folder)
+{
+    // A temporary file this young may belong to a replacement under way in
+    // another copy of the program; older ones are left over from one that
+    // was interrupted.
+    constexpr auto kStaleAfter = std::chrono::minutes(1);
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code entry;
+        if (!isReplacementTemporary(it->path().filename().string()) || !it->is_regular_file(entry) ||
+            it->is_symlink(entry))
+            continue;
+        const auto written = fs::last_write_time(it->path(), entry);
+        if (entry || now - written < kStaleAfter)
+            continue;
+#ifdef _WIN32
+        fs::remove(it->path(), entry);
+#else
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+        ::close(fd);
+#endif
+    }
 }
 
 } // namespace veltrano::files

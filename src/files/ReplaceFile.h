@@ -35,6 +35,12 @@ FinalTarget followLinks(const std::filesystem::path& file);
 // digits>.tmp", whatever they replace; no other name is one.
 bool isReplacementTemporary(std::string_view fileName);
 
+// Removes the temporary files of replacements that were interrupted from
+// folder: only names this program makes, only regular files, none younger
+// than a minute or still locked by a replacement under way (of a record or
+// of a printed document, in this copy of the program or another).
+void removeStaleTemporaries(const std::filesystem::path& folder);
+
 enum class ReplaceStep {
     None,       // replaced
     Create,     // no temporary file could be made in the folder

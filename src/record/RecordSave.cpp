@@ -12,8 +12,6 @@
 #include <chrono>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -23,10 +21,6 @@ namespace veltrano::record {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A temporary file this young may belong to a save under way in another
-// copy of the program; older ones are left over from an interrupted save.
-constexpr auto kStaleAfter = std::chrono::minutes(1);
 
 [[noreturn]] void fail(const std::string& name, const std::string& message)
 {
@@ -58,35 +52,6 @@ bool isReadOnly(const fs::path& target)
         return false;
     return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
 #endif
-}
-
-// Temporary files of saves that were interrupted, in the target's folder:
-// only names this program makes, only regular files, none that a running
-// save (of a record or of a printed document) still holds.
-void removeStaleTemporaries(const fs::path& folder)
-{
-    std::error_code ec;
-    const auto now = fs::file_time_type::clock::now();
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code entry;
-        if (!files::isReplacementTemporary(it->path().filename().string()) || !it->is_regular_file(entry) ||
-            it->is_symlink(entry))
-            continue;
-        const auto written = fs::last_write_time(it->path(), entry);
-        if (entry || now - written < kStaleAfter)
-            continue;
-#ifdef _WIN32
-        fs::remove(it->path(), entry);
-#else
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(it->path().c_str());
-        ::close(fd);
-#endif
-    }
 }
 
 // A failed replacement in the words of saving a record.
@@ -171,7 +136,7 @@ FileStamp saveRecord(const Record& record, const fs::path& file, const std::opti
         }
     }
 
-    removeStaleTemporaries(target.parent_path());
+    files::removeStaleTemporaries(target.parent_path());
     const files::Replacement written =
         files::replaceWhole(target, text, replaces ? files::Existing::Yes : files::Existing::No);
     if (written.failed != files::ReplaceStep::None)
