@@ -1,8 +1,8 @@
 #include "files/ReplaceFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
