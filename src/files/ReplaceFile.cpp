@@ -54,25 +54,6 @@ Replacement failure(ReplaceStep step, std::error_code error)
 }
 
 #ifndef _WIN32
-// All bytes, a write interrupted by a signal taken up again; false with
-// errno set.
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t(1) << 20));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // After the rename, the folder's entry reaches the disk too; a file system
 // that cannot flush a folder is no failure, nor is a folder that cannot be
 // opened for it.
@@ -89,6 +70,32 @@ std::error_code flushFolder(const fs::path& folder)
 #endif
 
 } // namespace
+
+#ifndef _WIN32
+std::error_code writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t(1) << 20));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return lastError(EIO);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+std::error_code closeChecked(int fd)
+{
+    // After EINTR Linux has closed it.
+    if (::close(fd) == 0 || errno == EINTR)
+        return {};
+    return lastError(EIO);
+}
+#endif
 
 FinalTarget followLinks(const fs::path& file)
 {
@@ -187,17 +194,15 @@ Replacement replaceWhole(const fs::path& target, std::string_view content, Exist
         if (::fchmod(fd, st.st_mode & 07777) != 0)
             return abandon(ReplaceStep::KeepMode);
     }
-    if (!writeAll(fd, content))
-        return abandon(ReplaceStep::Write);
+    if (writeAll(fd, content))
+        return abandon(ReplaceStep::Write); // errno still says why
     if (::fsync(fd) != 0)
         return abandon(ReplaceStep::Sync);
     struct stat written {};
     if (::fstat(fd, &written) != 0)
         return abandon(ReplaceStep::Write);
-    // The last chance for a delayed write error.  After EINTR Linux has
-    // closed the file, and its content is on the disk already.
-    if (::close(fd) != 0 && errno != EINTR) {
-        const std::error_code error = lastError(EIO);
+    // The content is on the disk already.
+    if (const std::error_code error = closeChecked(fd)) {
         ::unlink(temporary.c_str());
         return failure(ReplaceStep::Close, error);
     }

@@ -35,6 +35,14 @@ FinalTarget followLinks(const std::filesystem::path& file);
 // digits>.tmp", whatever they replace; no other name is one.
 bool isReplacementTemporary(std::string_view fileName);
 
+#ifndef _WIN32
+// Writes all bytes to fd, a write interrupted by a signal taken up again.
+std::error_code writeAll(int fd, std::string_view bytes);
+
+// Closes fd; a failure counts (the last chance for a delayed write error).
+std::error_code closeChecked(int fd);
+#endif
+
 // Removes the temporary files of replacements that were interrupted from
 // folder: only names this program makes, only regular files, none younger
 // than a minute or still locked by a replacement under way (of a record or

@@ -36,6 +36,11 @@ bool fail(QString* error, const QString& target, const QString& reason)
 
 #ifndef _WIN32
 
+std::string_view bytesOf(const QByteArray& content)
+{
+    return {content.constData(), static_cast<std::size_t>(content.size())};
+}
+
 QString reasonOf(int err)
 {
     return QString::fromStdString(files::germanSystemError(err));
@@ -46,46 +51,13 @@ QString reasonOf(const std::error_code& err)
     return QString::fromStdString(files::germanSystemError(err));
 }
 
-// Writes all bytes; false with errno's reason in *err.
-bool writeAll(int fd, const QByteArray& content, int* err)
-{
-    const char* data = content.constData();
-    qint64 left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(std::min<qint64>(left, qint64(1) << 20)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *err = errno;
-            return false;
-        }
-        if (n == 0) {
-            *err = EIO;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
-// close() whose failure counts: the last chance for a delayed write error.
-bool closeChecked(int fd, int* err)
-{
-    if (::close(fd) == 0 || errno == EINTR) // after EINTR Linux has closed it
-        return true;
-    *err = errno;
-    return false;
-}
-
 // A regular file, or none yet: replaced whole through a temporary file
 // beside it.  A folder whose entry cannot be flushed after the rename still
 // holds the complete file.
 bool replaceFile(const QString& target, const std::string& path, files::Existing existing, const QByteArray& content,
                  QString* error)
 {
-    const files::Replacement r = files::replaceWhole(
-        path, std::string_view(content.constData(), static_cast<std::size_t>(content.size())), existing);
+    const files::Replacement r = files::replaceWhole(path, bytesOf(content), existing);
     return r.replaced() || fail(error, target, reasonOf(r.error));
 }
 
@@ -96,33 +68,27 @@ bool writeInto(const QString& target, const std::string& path, const struct stat
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return fail(error, target, reasonOf(errno));
-    int err = 0;
     struct stat now {};
     if (::fstat(fd, &now) != 0 || (now.st_mode & S_IFMT) != (before.st_mode & S_IFMT) || now.st_ino != before.st_ino ||
         now.st_dev != before.st_dev) {
         ::close(fd);
         return fail(error, target, QStringLiteral("wurde während des Schreibens ersetzt"));
     }
-    bool ok = writeAll(fd, content, &err);
+    std::error_code err = files::writeAll(fd, bytesOf(content));
     // A device's own buffers; pipes and devices that keep none say EINVAL.
-    if (ok && !S_ISFIFO(now.st_mode) && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP &&
-        errno != EOPNOTSUPP) {
-        err = errno;
-        ok = false;
-    }
-    int closeErr = 0;
-    if (!closeChecked(fd, &closeErr) && ok) {
-        err = closeErr;
-        ok = false;
-    }
-    return ok || fail(error, target, reasonOf(err));
+    if (!err && !S_ISFIFO(now.st_mode) && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP &&
+        errno != EOPNOTSUPP)
+        err = std::error_code(errno, std::generic_category());
+    const std::error_code closed = files::closeChecked(fd);
+    if (!err)
+        err = closed;
+    return !err || fail(error, target, reasonOf(err));
 }
 
 bool writeStandardOutput(const QByteArray& content, QString* error)
 {
     std::fflush(stdout); // nothing written earlier may follow the document
-    int err = 0;
-    if (!writeAll(STDOUT_FILENO, content, &err))
+    if (const std::error_code err = files::writeAll(STDOUT_FILENO, bytesOf(content)))
         return fail(error, QStringLiteral("-"), reasonOf(err));
     struct stat st {};
     if (::fstat(STDOUT_FILENO, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) &&
