@@ -13,6 +13,18 @@ constexpr const char* seamWord(SeamType seam)
     return seam == SeamType::Fillet ? "Kehlnaht" : "Stumpfnaht";
 }
 
+// The thickness a weld is measured by: "t" of a butt weld, the throat
+// thickness "a" of a fillet weld; and its name, "Materialdicke t",
+// "Kehlnahtdicke a".
+constexpr const char* thicknessSymbol(SeamType seam)
+{
+    return seam == SeamType::Fillet ? "a" : "t";
+}
+constexpr const char* thicknessWord(SeamType seam)
+{
+    return seam == SeamType::Fillet ? "Kehlnahtdicke a" : "Materialdicke t";
+}
+
 // "B", "C", "D".
 constexpr const char* levelLetter(QualityLevel level)
 {

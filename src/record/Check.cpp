@@ -33,9 +33,9 @@ std::string dimensionText(const WrittenNumber& n, std::string_view sep)
 std::string weldLine(const Weld& w, std::string_view sep)
 {
     std::string s = "Naht " + flat(w.id) + " (" + seamWord(w.seam) + ", Bewertungsgruppe " + levelLetter(w.level) +
-                    (w.seam == SeamType::Fillet ? ", a = " : ", t = ") + dimensionText(w.t, sep) +
-                    ", l = " + dimensionText(w.l, sep) +
-                    ", b = " + dimensionText(w.b, sep) + ", bw = " + dimensionText(w.bw, sep);
+                    ", " + thicknessSymbol(w.seam) + " = " + dimensionText(w.t, sep) +
+                    ", l = " + dimensionText(w.l, sep) + ", b = " + dimensionText(w.b, sep) +
+                    ", bw = " + dimensionText(w.bw, sep);
     if (w.welderTest.value_or(false))
         s += ", Schweißerprüfung";
     if (w.railBridge.value_or(false))

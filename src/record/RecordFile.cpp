@@ -1,5 +1,6 @@
 #include "record/RecordFile.h"
 
+#include "evaluation/WeldWords.h"
 #include "record/FileText.h"
 #include "record/RecordPlaces.h"
 
@@ -558,7 +559,7 @@ void validateRecord(const Record& record, const std::string& fileName)
         const Field weld = weldField(&w.id, i);
         // A fillet weld is measured by its throat thickness a.
         checkDimension(w.t, kRangeT,
-                       weld.member("t", w.seam == SeamType::Fillet ? "Kehlnahtdicke a" : wordOf(kWeldWords, "t")),
+                       weld.member("t", thicknessWord(w.seam)),
                        fileName);
         checkDimension(w.l, kRangeL, weld.member("l", wordOf(kWeldWords, "l")), fileName);
         checkDimension(w.b, kRangeB, weld.member("b", wordOf(kWeldWords, "b")), fileName);

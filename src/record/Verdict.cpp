@@ -57,8 +57,8 @@ std::string weldShape(const Weld& w, std::string_view sep)
 {
     const auto t = w.t.value();
     // A fillet weld is measured by its throat thickness a.
-    return std::string(seamWord(w.seam)) + (w.seam == SeamType::Fillet ? ", a = " : ", t = ") +
-           (t ? t->text(sep) : w.t.text) + " mm";
+    return std::string(seamWord(w.seam)) + ", " + thicknessSymbol(w.seam) + " = " + (t ? t->text(sep) : w.t.text) +
+           " mm";
 }
 
 // ---- the catalogue's limit texts ---------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "evaluation/CatalogueFields.h"
 #include "evaluation/LimitText.h"
+#include "evaluation/WeldWords.h"
 #include "recordprint/RecordPrintFlow.h"
 #include "recordprint/RecordPrintOverview.h"
 
@@ -186,8 +187,7 @@ private:
     QString weldDataLine(const Weld& w) const
     {
         QString s = QStringLiteral("%1, Bewertungsgruppe %2, %3 = %4 mm, l = %5 mm, b = %6 mm, bw = %7 mm")
-                        .arg(seamName(w.seam), levelName(w.level),
-                             w.seam == SeamType::Fillet ? QStringLiteral("a") : QStringLiteral("t"), number(w.t),
+                        .arg(seamName(w.seam), levelName(w.level), QLatin1String(thicknessSymbol(w.seam)), number(w.t),
                              number(w.l), number(w.b), number(w.bw));
         if (w.welderTest.value_or(false))
             s += QStringLiteral(", bewertet zur Schweißerprüfung nach DIN EN 287-1");

@@ -20,7 +20,7 @@ constexpr double kRowPad = 0.2;
 QString dimensions(const record::Weld& w)
 {
     return QStringLiteral("%1 %2, l %3, b %4, bw %5")
-        .arg(w.seam == SeamType::Fillet ? QStringLiteral("a") : QStringLiteral("t"), number(w.t), number(w.l),
+        .arg(QLatin1String(thicknessSymbol(w.seam)), number(w.t), number(w.l),
              number(w.b), number(w.bw));
 }
 

@@ -1,5 +1,6 @@
 #include "recordwindow/RecordForm.h"
 
+#include "evaluation/WeldWords.h"
 #include "look/WindowLook.h"
 #include "record/RecordFile.h"
 #include "record/RowLookup.h"
@@ -354,10 +355,10 @@ void TRecordForm::refreshWeldFields()
     set(WeldLocationEdit, w.location ? qs(*w.location) : QString());
     set(WeldRemarksEdit, w.remarks ? qs(*w.remarks) : QString());
     // A fillet weld is measured by its throat thickness a.
-    const bool fillet = w.seam == SeamType::Fillet;
-    TEdit->setAccessibleName(fillet ? QStringLiteral("Kehlnahtdicke a in mm") : QStringLiteral("Materialdicke t in mm"));
-    TLabel->setText(fillet ? QStringLiteral("a [mm]:") : QStringLiteral("t [mm]:"));
-    TLabel->setToolTip(fillet ? QStringLiteral("Kehlnahtdicke a") : QStringLiteral("Materialdicke t"));
+    const QString word = QString::fromUtf8(thicknessWord(w.seam));
+    TEdit->setAccessibleName(word + QStringLiteral(" in mm"));
+    TLabel->setText(QStringLiteral("%1 [mm]:").arg(QLatin1String(thicknessSymbol(w.seam))));
+    TLabel->setToolTip(word);
 }
 
 void TRecordForm::updateTitle()
