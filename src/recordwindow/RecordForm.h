@@ -208,10 +208,12 @@ private:
 
     // Before printing a record with open findings: "Trotzdem …" or not.
     bool confirmProvisional(const QString& go);
-    // A refused entry that keeps the record from being saved: named, with
-    // its weld selected and the entry in front of the inspector; false when
-    // there is none.
-    bool showFirstBadEntry();
+    // A refused entry that keeps the record from being saved, printed or
+    // written as PDF (the window shows it as "ungültig", the record still
+    // holds the last valid value): named after `refused` ("Das Prüfprotokoll
+    // wird nicht gespeichert"), with its weld selected and the entry in front
+    // of the inspector; false when there is none.
+    bool showFirstBadEntry(const QString& refused);
     // The folder a file dialog starts in for a record not yet saved.
     static QString startFolder();
 

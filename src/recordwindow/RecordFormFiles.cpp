@@ -169,8 +169,6 @@ bool TRecordForm::openFile(const QString& file)
 
 bool TRecordForm::save()
 {
-    if (showFirstBadEntry())
-        return false;
     if (m_file.isEmpty())
         return saveAs();
     return saveTo(m_file);
@@ -189,7 +187,7 @@ QString TRecordForm::suggestedFileName() const
 bool TRecordForm::saveAs()
 {
     // Refused entries first: no file name is asked for what cannot be saved.
-    if (showFirstBadEntry())
+    if (showFirstBadEntry(QStringLiteral("Das Prüfprotokoll wird nicht gespeichert")))
         return false;
     const QString dir = m_file.isEmpty() ? startFolder() : QFileInfo(m_file).absolutePath();
     QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Prüfprotokoll speichern unter"),
@@ -203,7 +201,7 @@ bool TRecordForm::saveAs()
     return saveTo(file);
 }
 
-bool TRecordForm::showFirstBadEntry()
+bool TRecordForm::showFirstBadEntry(const QString& refused)
 {
     // A field above the table first (it is in sight), then the table's
     // entries by weld, finding and column.
@@ -235,10 +233,10 @@ bool TRecordForm::showFirstBadEntry()
         : count > 2 ? QStringLiteral("\n\n%1 weitere Eingaben sind ebenfalls ungültig.").arg(count - 1)
                     : QString();
     QMessageBox::warning(this, kRecordWindowTitle,
-                         QStringLiteral("Das Prüfprotokoll wird nicht gespeichert: eine Eingabe ist ungültig.\n\n"
-                                        "%1%2\n\nDie Eingabe ist rot markiert; bitte berichtigen. In der "
+                         QStringLiteral("%1: eine Eingabe ist ungültig.\n\n"
+                                        "%2%3\n\nDie Eingabe ist rot markiert; bitte berichtigen. In der "
                                         "Befundtabelle setzt Esc sie auf den letzten gültigen Wert zurück.")
-                             .arg(what, more));
+                             .arg(refused, what, more));
     // The inspector is taken to the entry.
     if (field) {
         field->setFocus(Qt::OtherFocusReason);
@@ -256,7 +254,7 @@ bool TRecordForm::showFirstBadEntry()
 
 bool TRecordForm::saveTo(const QString& file)
 {
-    if (showFirstBadEntry())
+    if (showFirstBadEntry(QStringLiteral("Das Prüfprotokoll wird nicht gespeichert")))
         return false;
     // Over the file that was loaded: not over another program's change.
     const std::optional<record::FileStamp> loaded =

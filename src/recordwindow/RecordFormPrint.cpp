@@ -78,6 +78,8 @@ std::vector<recordprint::PrintPage> TRecordForm::printPages() const
 
 void TRecordForm::preview()
 {
+    if (showFirstBadEntry(QStringLiteral("Die Seitenansicht wird nicht gezeigt")))
+        return;
     QPrintPreviewDialog dialog(m_printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Seitenansicht \u2013 Prüfprotokoll"));
     const auto pages = printPages();
@@ -114,6 +116,8 @@ bool TRecordForm::confirmProvisional(const QString& go)
 
 void TRecordForm::print()
 {
+    if (showFirstBadEntry(QStringLiteral("Das Prüfprotokoll wird nicht gedruckt")))
+        return;
     if (!confirmProvisional(QStringLiteral("Trotzdem &drucken")))
         return;
     QPrintDialog dialog(m_printer.get(), this);
@@ -130,6 +134,8 @@ void TRecordForm::print()
 
 void TRecordForm::saveAsPdf()
 {
+    if (showFirstBadEntry(QStringLiteral("Das PDF wird nicht gespeichert")))
+        return;
     if (!confirmProvisional(QStringLiteral("Trotzdem als &PDF speichern")))
         return;
     writeArchivePdf(nullptr);

@@ -82,6 +82,8 @@ std::optional<QString> askPassword(QWidget* parent, const QString& certificate, 
 
 void TRecordForm::signAndSaveAsPdf()
 {
+    if (showFirstBadEntry(QStringLiteral("Das PDF wird nicht signiert")))
+        return;
     if (!confirmProvisional(QStringLiteral("Trotzdem &signieren")))
         return;
     QString certificate = rememberedCertificate();

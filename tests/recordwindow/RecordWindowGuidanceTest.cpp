@@ -108,6 +108,43 @@ private slots:
         QVERIFY2(status(*form).isEmpty(), qPrintable(status(*form)));
     }
 
+    // What the window shows as "ungültig" is neither printed nor written
+    // as PDF with the last valid value it replaced.
+    void aRefusedEntryIsNeitherPrintedNorWrittenAsPdf_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("preview") << "PreviewAction" << "Die Seitenansicht wird nicht gezeigt";
+        QTest::newRow("print") << "PrintAction" << "Das Prüfprotokoll wird nicht gedruckt";
+        QTest::newRow("pdf") << "PdfAction" << "Das PDF wird nicht gespeichert";
+        QTest::newRow("sign") << "SignPdfAction" << "Das PDF wird nicht signiert";
+    }
+
+    void aRefusedEntryIsNeitherPrintedNorWrittenAsPdf()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, refused);
+        auto form = makeForm();
+        typeWeld(*form);
+        typeFinding(*form, "13", "0,3");
+        typeIntoCell(*form, 0, ColValue, QStringLiteral("abc"));
+        QAction* action = form->findChild<QAction*>(command);
+        QVERIFY(action);
+
+        // One warning, answered with Enter, and no print, preview or file dialog after it.
+        test::ModalAnswerer answers({pressKey(Qt::Key_Return)}, kAnyWindow);
+        QTimer::singleShot(0, form.get(), [action] { action->trigger(); });
+        QTRY_VERIFY(answers.finished());
+        QTest::qWait(200);
+        QCOMPARE(answers.answered().size(), std::size_t(1));
+        QVERIFY(answers.unexpected().empty());
+        const QString text = said(answers, 0);
+        QVERIFY2(text.startsWith(refused + QStringLiteral(": eine Eingabe ist ungültig.")) &&
+                     text.contains(QStringLiteral("»abc«")),
+                 qPrintable(text));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
     void aWindowThatGoesWhileAFindingIsTypedGoesCleanly()
     {
         auto form = makeForm();
