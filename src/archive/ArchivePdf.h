@@ -73,6 +73,11 @@ struct ArchiveReading {
 // ArchiveError for one that is no PDF at all.
 ArchiveReading readArchivePdf(std::string_view pdf);
 
+// What is wrong with the record an archive PDF carries, given the SHA-256 of
+// the attached bytes: empty when it is the one the PDF names, else why not,
+// in German.
+std::string attachmentFault(const ArchiveFacts& facts, const std::string& attachedSha256);
+
 // Whether bytes begin as a PDF file does.
 bool looksLikePdf(std::string_view bytes);
 

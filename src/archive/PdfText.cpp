@@ -1,5 +1,6 @@
 // Dates and the file signature as the archive PDF writes and recognises
-// them; built into the program and into the archive module alike.
+// them, and what the check of its attachment says; built into the program
+// and into the archive module alike.
 #include "archive/ArchivePdf.h"
 
 namespace veltrano::archive {
@@ -20,6 +21,16 @@ std::string utcText(std::time_t t, const char* format)
 }
 
 } // namespace
+
+std::string attachmentFault(const ArchiveFacts& facts, const std::string& attachedSha256)
+{
+    if (facts.recordSha256.empty())
+        return "Das PDF nennt keinen SHA-256 seiner Protokolldatei.";
+    if (attachedSha256 != facts.recordSha256)
+        return "Die angehängte Protokolldatei ist nicht die gedruckte: ihr SHA-256 ist " + attachedSha256 +
+               ", das PDF nennt " + facts.recordSha256 + ".";
+    return {};
+}
 
 bool looksLikePdf(std::string_view bytes)
 {

@@ -39,21 +39,19 @@ QString qs(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// A part of a file name made of the order number: no characters that a
-// file system refuses, no blanks.
 // The record an archive PDF carries, once its SHA-256 matches the one the
 // PDF names: a PDF whose attachment was replaced is refused.
 Record recordOfArchivePdf(const std::string& pdf, const std::string& fileName)
 {
     archive::ArchiveReading reading = archive::readArchivePdf(pdf);
-    const std::string sha = record::sha256Hex(reading.record.bytes);
-    if (sha != reading.facts.recordSha256)
-        throw archive::ArchiveError("Die angehängte Protokolldatei ist nicht die gedruckte: ihr SHA-256 ist " + sha +
-                                    ", das PDF nennt " +
-                                    (reading.facts.recordSha256.empty() ? "keinen" : reading.facts.recordSha256) + ".");
+    if (const std::string fault = archive::attachmentFault(reading.facts, record::sha256Hex(reading.record.bytes));
+        !fault.empty())
+        throw archive::ArchiveError(fault);
     return record::takeRecord(std::move(reading.record.bytes), fileName + " (" + reading.record.fileName + ")");
 }
 
+// A part of a file name made of the order number: no characters that a
+// file system refuses, no blanks.
 QString fileNamePart(QString s)
 {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");

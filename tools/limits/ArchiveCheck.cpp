@@ -34,13 +34,10 @@ PdfRecord readPdfRecord(std::string_view pdf)
         result.unreadable = true;
         return result;
     }
-    const archive::ArchiveFacts& facts = result.reading.facts;
-    const std::string attached = record::sha256Hex(result.reading.record.bytes);
-    if (facts.recordSha256.empty())
-        result.faults.push_back("Das PDF nennt keinen SHA-256 seiner Protokolldatei.");
-    else if (attached != facts.recordSha256)
-        result.faults.push_back("Die angehängte Protokolldatei ist nicht die gedruckte: ihr SHA-256 ist " + attached +
-                                ", das PDF nennt " + facts.recordSha256 + ".");
+    if (std::string fault =
+            archive::attachmentFault(result.reading.facts, record::sha256Hex(result.reading.record.bytes));
+        !fault.empty())
+        result.faults.push_back(std::move(fault));
     return result;
 }
 
