@@ -282,14 +282,24 @@ int run(int argc, char** argv, bool& checking)
         const record::RecordVerdict verdict = options.pdf ? record::judgeRecord(loaded, rows, separator)
                                                           : record::judgeRecordWelds(loaded, rows, separator);
         int status = record::exitStatus(verdict.verdict);
+        // The catalogue's fingerprint, read once for the comparison and the print.
+        const std::string catalogueSha256 = pdf || options.pdf ? record::fileSha256Hex(file) : std::string();
         if (pdf) {
             std::vector<std::string> faults = pdf->faults;
-            if (std::string fault = verdictFault(*pdf, verdict.verdict, record::fileSha256Hex(file)); !fault.empty())
+            if (std::string fault = verdictFault(*pdf, verdict.verdict, catalogueSha256); !fault.empty())
                 faults.push_back(std::move(fault));
             for (const std::string& fault : faults)
                 std::cerr << "veltrano-limits: " << terminalLines(recordName + ": " + fault) << '\n';
             if (!faults.empty())
                 status = kPdfMismatch;
+            // A PDF changed after it was made (its signature broken, its
+            // attachment not the printed record) is never printed or signed
+            // anew; one whose verdict only differs on today's catalogue is.
+            if (options.pdf && !pdf->faults.empty()) {
+                std::cerr << "veltrano-limits: --pdf " << terminalLines(*options.pdf)
+                          << ": the PDF read was changed after it was made; nothing was written.\n";
+                return kPdfMismatch;
+            }
         }
 #ifdef VELTRANO_LIMITS_REPORT
         if (options.pdf) {
@@ -309,7 +319,7 @@ int run(int argc, char** argv, bool& checking)
             attached.modified = pdf ? QDateTime::currentDateTime() : QFileInfo(recordFile).lastModified();
             QString error;
             if (!recordprint::writeArchivePdf(QString::fromLocal8Bit(options.pdf->c_str()),
-                                              {loaded, printed, rows, record::fileSha256Hex(file),
+                                              {loaded, printed, rows, catalogueSha256,
                                                pdf ? attached.attachedName : recordFile, std::move(attached),
                                                signer ? &*signer : nullptr},
                                               &error)) {

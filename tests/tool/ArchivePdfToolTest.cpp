@@ -175,6 +175,13 @@ TEST_F(ArchivePdfTool, AReplacedAttachmentIsExitSeven)
     EXPECT_NE(r.err.find("Die angehängte Protokolldatei ist nicht die gedruckte"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("heute zurückgewiesen, gedruckt wurde angenommen"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("zurückgewiesen"), std::string::npos) << "the attached record is still listed";
+
+    // Nor is it printed anew: no new archive PDF of a changed record.
+    const QString reprint = m_dir.filePath("neu.pdf");
+    const ToolRun again = runTool({"--check", tampered, "--pdf", reprint});
+    EXPECT_EQ(again.status, 7) << again.err;
+    EXPECT_NE(again.err.find("nothing was written"), std::string::npos) << again.err;
+    EXPECT_FALSE(QFile::exists(reprint));
 }
 
 // The same record judged on a catalogue whose limit changed since printing:
