@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 namespace veltrano::archive {
@@ -55,7 +56,8 @@ const ModuleFunctions& loadModule()
         using Entry = const ModuleFunctions* (*)();
         const auto entry = reinterpret_cast<Entry>(::dlsym(handle, kArchiveModuleEntry));
         const ModuleFunctions* functions = entry ? entry() : nullptr;
-        if (!functions || functions->version != kModuleVersion || functions->size != sizeof(ModuleFunctions)) {
+        if (!functions || std::strcmp(functions->programVersion, VELTRANO_VERSION) != 0 ||
+            functions->layout != kLayout) {
             why = place + " gehört zu einer anderen Fassung des Programms";
             break;
         }

@@ -5,12 +5,14 @@
 // time a PDF is completed, read, signed or checked, so that starting the
 // program or the command-line tool loads neither library.  Both sides are
 // built from this tree by the same compiler and pass standard C++ types;
-// the table's version and size keep a module of another build out.
+// the program version and the layout of the table and of what passes keep
+// a module of another build out (a package updated under a running program).
 
 #include "archive/ArchivePdf.h"
 #include "archive/PdfSignature.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -22,8 +24,9 @@ namespace veltrano::archive {
 struct SignerKeys;
 
 struct ModuleFunctions {
-    int version;
-    std::size_t size; // sizeof(ModuleFunctions) as the module was built
+    // First, and never moved: which build the module is of.
+    const char* programVersion; // the program version it was built with
+    std::uint64_t layout;       // kLayout as it was built
     std::string (*completeArchivePdf)(std::string_view pdf, const ArchiveFacts& facts, const AttachedRecord& record);
     ArchiveReading (*readArchivePdf)(std::string_view pdf);
     SignerKeys* (*openSigner)(std::string_view p12, const std::string& password);
@@ -33,7 +36,12 @@ struct ModuleFunctions {
     std::vector<SignatureCheck> (*checkSignatures)(std::string_view pdf);
 };
 
-inline constexpr int kModuleVersion = 1;
+// The sizes of what passes between the two sides, folded into one number: a
+// module built from other declarations has another.
+inline constexpr std::uint64_t kLayout =
+    std::uint64_t(sizeof(ModuleFunctions)) ^ (std::uint64_t(sizeof(ArchiveFacts)) << 8) ^
+    (std::uint64_t(sizeof(AttachedRecord)) << 16) ^ (std::uint64_t(sizeof(ArchiveReading)) << 24) ^
+    (std::uint64_t(sizeof(SignatureField)) << 32) ^ (std::uint64_t(sizeof(SignatureCheck)) << 40);
 
 // The module's own side, defined only in veltrano-archive.so.
 namespace module {

@@ -5,9 +5,11 @@ veltrano_archive_module_functions()
 {
     using namespace veltrano::archive;
     static const ModuleFunctions functions{
-        kModuleVersion,         sizeof(ModuleFunctions), module::completeArchivePdf,
-        module::readArchivePdf, module::openSigner,      module::closeSigner,
-        module::signerName,     module::signPdf,         module::checkSignatures,
+        VELTRANO_VERSION,           kLayout,
+        module::completeArchivePdf, module::readArchivePdf,
+        module::openSigner,         module::closeSigner,
+        module::signerName,         module::signPdf,
+        module::checkSignatures,
     };
     return &functions;
 }
