@@ -42,9 +42,6 @@ using namespace veltrano::limits;
 
 namespace {
 
-// A certificate file larger than this is no certificate.
-constexpr std::uintmax_t kMaxCertificateBytes = 1024 * 1024;
-
 #ifdef VELTRANO_LIMITS_REPORT
 constexpr bool kWithReport = true;
 #else
@@ -212,7 +209,9 @@ int run(int argc, char** argv, bool& checking)
             }
             try {
                 signer = veltrano::archive::Signer::fromPkcs12(
-                    veltrano::record::readRecordText(std::filesystem::u8path(*options.sign), kMaxCertificateBytes),
+                    veltrano::record::readFileText(std::filesystem::u8path(*options.sign),
+                                                   veltrano::archive::kMaxCertificateBytes,
+                                                   veltrano::record::kCertificateNouns),
                     *password);
             } catch (const std::runtime_error& e) { // record::RecordError, archive::ArchiveError
                 std::cerr << "veltrano-limits: --sign " << terminalLines(*options.sign) << ": "

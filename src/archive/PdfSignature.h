@@ -12,6 +12,7 @@
 // signed, by the key of the certificate it carries) and whether it covers
 // the whole file, never the trust in the certificate.
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace veltrano::archive {
+
+// A PKCS#12 file larger than this is no signer's certificate.
+inline constexpr std::uintmax_t kMaxCertificateBytes = 1024 * 1024;
 
 // A signer's key and certificate, read from a PKCS#12 file (.p12, .pfx).
 class Signer {

@@ -25,10 +25,10 @@ constexpr const char* kNoMemory = "nicht genug Arbeitsspeicher";
 
 #ifndef _WIN32
 // What a file that is not a regular one is, for the message.
-std::string notRegular(mode_t mode)
+std::string notRegular(mode_t mode, const FileNouns& nouns)
 {
     if (S_ISDIR(mode))
-        return "ist ein Ordner, keine Protokolldatei";
+        return std::string("ist ein Ordner, ") + nouns.notOne;
     std::string what = "keine gewöhnliche Datei";
     if (S_ISFIFO(mode))
         what = "eine benannte Pipe (FIFO)";
@@ -51,9 +51,9 @@ struct Descriptor {
 };
 #endif
 
-std::string tooLarge(std::uintmax_t size, std::uintmax_t maxBytes)
+std::string tooLarge(std::uintmax_t size, std::uintmax_t maxBytes, const FileNouns& nouns)
 {
-    return "ist zu groß: " + sizeText(size) + "; ein Prüfprotokoll darf höchstens " + sizeText(maxBytes) + " groß sein";
+    return "ist zu groß: " + sizeText(size) + "; " + nouns.one + " darf höchstens " + sizeText(maxBytes) + " groß sein";
 }
 
 } // namespace
@@ -68,7 +68,7 @@ std::string sizeText(std::uintmax_t bytes)
     return (bytes % kMiB ? "rund " + mib : mib) + " (" + exact + ")";
 }
 
-std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
+std::string readFileText(const fs::path& file, std::uintmax_t maxBytes, const FileNouns& nouns)
 {
     const std::string name = file.string();
     auto fail = [&](const std::string& message) { throw RecordError(name, 0, 0, "", message); };
@@ -82,14 +82,14 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
         if (ec)
             fail("lässt sich nicht öffnen: " + files::germanSystemError(ec));
         if (fs::is_directory(status))
-            fail("ist ein Ordner, keine Protokolldatei");
+            fail(std::string("ist ein Ordner, ") + nouns.notOne);
         if (!fs::is_regular_file(status))
             fail("ist keine gewöhnliche Datei; gelesen werden nur gewöhnliche Dateien");
         const std::uintmax_t size = fs::file_size(file, ec);
         if (ec)
             fail("lässt sich nicht lesen: " + files::germanSystemError(ec));
         if (size > maxBytes)
-            fail(tooLarge(size, maxBytes));
+            fail(tooLarge(size, maxBytes, nouns));
         std::ifstream in(file, std::ios::binary);
         if (!in)
             fail("lässt sich nicht öffnen");
@@ -98,7 +98,7 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
         while (in.read(block, sizeof block) || in.gcount() > 0) {
             text.append(block, static_cast<std::size_t>(in.gcount()));
             if (text.size() > maxBytes)
-                fail(tooLarge(text.size(), maxBytes));
+                fail(tooLarge(text.size(), maxBytes, nouns));
         }
         if (in.bad())
             fail("lässt sich nicht lesen");
@@ -109,9 +109,9 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
         if (::stat(file.c_str(), &before) != 0)
             fail("lässt sich nicht öffnen: " + files::germanSystemError(errno));
         if (!S_ISREG(before.st_mode))
-            fail(notRegular(before.st_mode));
+            fail(notRegular(before.st_mode, nouns));
         if (static_cast<std::uintmax_t>(before.st_size) > maxBytes)
-            fail(tooLarge(static_cast<std::uintmax_t>(before.st_size), maxBytes));
+            fail(tooLarge(static_cast<std::uintmax_t>(before.st_size), maxBytes, nouns));
         // O_NONBLOCK: should the name meanwhile be a pipe, open does not wait.
         Descriptor d;
         do
@@ -123,10 +123,10 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
         if (::fstat(d.fd, &st) != 0)
             fail("lässt sich nicht lesen: " + files::germanSystemError(errno));
         if (!S_ISREG(st.st_mode))
-            fail(notRegular(st.st_mode));
+            fail(notRegular(st.st_mode, nouns));
         const auto size = static_cast<std::uintmax_t>(st.st_size);
         if (size > maxBytes)
-            fail(tooLarge(size, maxBytes));
+            fail(tooLarge(size, maxBytes, nouns));
         text.reserve(static_cast<std::size_t>(size));
         char block[64 * 1024];
         while (true) {
@@ -141,7 +141,7 @@ std::string readRecordText(const fs::path& file, std::uintmax_t maxBytes)
             text.append(block, static_cast<std::size_t>(n));
             // A file that grows while it is read stops at the bound too.
             if (text.size() > maxBytes)
-                fail(tooLarge(text.size(), maxBytes));
+                fail(tooLarge(text.size(), maxBytes, nouns));
         }
 #endif
     } catch (const std::bad_alloc&) {

@@ -6,7 +6,6 @@
 
 #include "archive/PdfSignature.h"
 #include "record/FileText.h"
-#include "record/RecordFile.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -107,7 +106,8 @@ void TRecordForm::signAndSaveAsPdf()
         try {
             // Read with the care of every file the program reads: regular, bounded.
             signer = archive::Signer::fromPkcs12(
-                record::readRecordText(std::filesystem::path(certificate.toStdU16String()), 1024 * 1024),
+                record::readFileText(std::filesystem::path(certificate.toStdU16String()), archive::kMaxCertificateBytes,
+                                     record::kCertificateNouns),
                 password->toStdString());
         } catch (const std::runtime_error& e) { // record::RecordError, archive::ArchiveError
             QMessageBox::warning(this, kRecordWindowTitle,

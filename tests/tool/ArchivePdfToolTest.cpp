@@ -314,6 +314,12 @@ TEST_F(SignedArchivePdf, AWrongPasswordWritesNothing)
     EXPECT_NE(r.err.find("lässt sich mit diesem Kennwort nicht öffnen"), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(runTool({"--check", recordFile, "--sign", m_p12}).status, 2) << "--sign needs --pdf";
+
+    // A certificate that is no file is named as a certificate, not as a record.
+    const ToolRun folder = runTool({"--check", recordFile, "--pdf", pdf, "--sign", m_dir.path()});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("ist ein Ordner, keine Zertifikatsdatei"), std::string::npos) << folder.err;
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 } // namespace
