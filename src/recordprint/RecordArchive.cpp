@@ -109,19 +109,4 @@ bool writeArchivePdf(const QString& fileOrDash, const ArchiveJob& job, QString* 
     return print::writeOutput(fileOrDash, pdf, error);
 }
 
-bool writeRecordPdf(const QString& fileOrDash, const record::Record& record, const record::RecordVerdict& verdict,
-                    const record::CatalogueRows& rows, const std::string& catalogueSha256, QString* error,
-                    const QString& recordFile)
-{
-    RecordSource source;
-    try {
-        source = savedForm(record, recordFile);
-    } catch (const record::RecordError& e) {
-        return fail(
-            error,
-            QStringLiteral("Das Prüfprotokoll kann nicht angehängt werden: %1").arg(QString::fromUtf8(e.what())));
-    }
-    return writeArchivePdf(fileOrDash, {record, verdict, rows, catalogueSha256, recordFile, std::move(source)}, error);
-}
-
 } // namespace veltrano::recordprint

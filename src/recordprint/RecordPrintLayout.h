@@ -82,12 +82,12 @@ QString programVersion();
 // The font of a style, the same on screen, paper and in PDF.
 QFont printFont(const TextStyle& style);
 
-// Lays the record out on pages.  The verdicts must be those of this record
-// (judgeRecord with the decimal comma).  A QGuiApplication must exist.
 // How many findings of the record await the inspector; while there are
 // any, the printed record is marked "vorläufig – N Befunde offen".
 int openFindings(const record::RecordVerdict& verdict);
 
+// Lays the record out on pages.  The verdicts must be those of this record
+// (judgeRecord with the decimal comma).  A QGuiApplication must exist.
 std::vector<PrintPage> layoutRecord(const record::Record& record, const record::RecordVerdict& verdict,
                                     const record::CatalogueRows& rows, const RecordPrintInfo& info);
 

@@ -49,9 +49,5 @@ print::DrawPage recordPages(const std::vector<PrintPage>& pages)
     return [&pages](QPainter& painter, int index) { drawRecordPage(painter, pages[static_cast<std::size_t>(index)]); };
 }
 
-bool writeRecordPdf(QIODevice* device, const std::vector<PrintPage>& pages, QString* error)
-{
-    return print::renderPdf(device, kRecordPrintTitle, static_cast<int>(pages.size()), recordPages(pages), error);
-}
 
 } // namespace veltrano::recordprint

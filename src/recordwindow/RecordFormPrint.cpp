@@ -42,15 +42,12 @@ std::string ss(const QString& s)
 namespace {
 
 // The record file as the printed record carries and names it: the record as
-// it is saved, under its file's name (or the name saving proposes).
+// it is saved, under its file's name (or the name saving proposes).  Throws
+// record::RecordError for a record that cannot be saved, which the window's
+// entries never make.
 recordprint::RecordSource recordSource(const TRecordForm& form, const record::Record& record)
 {
-    recordprint::RecordSource source;
-    try {
-        source = recordprint::savedForm(record, form.fileName());
-    } catch (const record::RecordError&) {
-        // Every entry the window takes is valid: a record it holds is saved as it is.
-    }
+    recordprint::RecordSource source = recordprint::savedForm(record, form.fileName());
     if (form.fileName().isEmpty())
         source.attachedName = form.suggestedFileName();
     else if (!form.isModified() && QFileInfo::exists(form.fileName()))
@@ -72,7 +69,11 @@ std::vector<recordprint::PrintPage> TRecordForm::printPages() const
     info.catalogueSha256 = catalogueSha256();
     info.printed = QDateTime::currentDateTime();
     info.fileName = m_file.isEmpty() ? QString() : QDir::toNativeSeparators(m_file);
-    info.recordSha256 = QString::fromStdString(record::sha256Hex(recordSource(*this, m_record).bytes));
+    try {
+        info.recordSha256 = QString::fromStdString(record::sha256Hex(recordSource(*this, m_record).bytes));
+    } catch (const record::RecordError&) {
+        // Printed without the fingerprint of a file it could not be saved as.
+    }
     return recordprint::layoutRecord(m_record, m_verdict, *m_rows, info);
 }
 
@@ -97,12 +98,12 @@ bool TRecordForm::confirmProvisional(const QString& go)
     const int open = recordprint::openFindings(m_verdict);
     if (open == 0)
         return true;
-    QMessageBox box(QMessageBox::Warning, kRecordWindowTitle,
-                    (open == 1 ? QStringLiteral("Ein Befund ist noch offen: das Prüfprotokoll ist nicht fertig.")
-                               : QStringLiteral("%1 Befunde sind noch offen: das Prüfprotokoll ist nicht fertig.")
-                                     .arg(open)) +
-                        QStringLiteral("\nJede Seite wird als »vorläufig« gekennzeichnet."),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(
+        QMessageBox::Warning, kRecordWindowTitle,
+        (open == 1 ? QStringLiteral("Ein Befund ist noch offen: das Prüfprotokoll ist nicht fertig.")
+                   : QStringLiteral("%1 Befunde sind noch offen: das Prüfprotokoll ist nicht fertig.").arg(open)) +
+            QStringLiteral("\nJede Seite wird als »vorläufig« gekennzeichnet."),
+        QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("ProvisionalQuestion"));
     QPushButton* goButton = box.addButton(go, QMessageBox::AcceptRole);
     QPushButton* cancelButton = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
@@ -163,18 +164,23 @@ void TRecordForm::writeArchivePdf(const archive::Signer* signer)
         return;
     }
     QString error;
-    if (!recordprint::writeArchivePdf(
-            file,
-            {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, recordSource(*this, m_record), signer},
-            &error)) {
+    recordprint::RecordSource source;
+    try {
+        source = recordSource(*this, m_record);
+    } catch (const record::RecordError& e) {
+        error = QStringLiteral("Das Prüfprotokoll kann nicht angehängt werden: %1").arg(QString::fromUtf8(e.what()));
+    }
+    if (!error.isEmpty() ||
+        !recordprint::writeArchivePdf(
+            file, {m_record, m_verdict, *m_rows, ss(catalogueSha256()), m_file, std::move(source), signer}, &error)) {
         QMessageBox::warning(this, kRecordWindowTitle,
                              QStringLiteral("Das PDF wurde nicht gespeichert.\n\n%1").arg(error));
         return;
     }
     // Where the file went, in full: the inspector sends it on from there.
-    statusBar()->showMessage((signer ? QStringLiteral("Signiertes PDF gespeichert: %1")
-                                     : QStringLiteral("PDF gespeichert: %1"))
-                                 .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+    statusBar()->showMessage(
+        (signer ? QStringLiteral("Signiertes PDF gespeichert: %1") : QStringLiteral("PDF gespeichert: %1"))
+            .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }
 
 } // namespace veltrano

@@ -5,6 +5,7 @@
 // fingerprint.
 
 #include "recordprint/RecordPrint.h"
+#include "recordprint/RecordArchive.h"
 
 #include "FixtureRows.h"
 #include "PdfReadBack.h"
@@ -142,7 +143,8 @@ protected:
     {
         const QString file = m_dir.filePath(QStringLiteral("record.pdf"));
         QString error;
-        EXPECT_TRUE(recordprint::writeRecordPdf(file, r, judgeRecord(r, m_rows), m_rows, kSha, &error, recordFile))
+        EXPECT_TRUE(recordprint::writeArchivePdf(
+            file, {r, judgeRecord(r, m_rows), m_rows, kSha, recordFile, recordprint::savedForm(r, recordFile)}, &error))
             << error.toStdString();
         return readBack(file);
     }
@@ -214,8 +216,8 @@ TEST_F(RecordPrintTest, EightWeldsOfTwelveFindingsRunOverPagesWithHeadersRepeate
     const archive::ArchiveReading attached = archive::readArchivePdf(readAll(m_dir.filePath("record.pdf")));
     EXPECT_EQ(attached.record.bytes, serializeRecord(r));
     EXPECT_EQ(attached.record.fileName, "Pruefprotokoll.vrec");
-    const QString recordSha = QStringLiteral("Protokolldatei SHA-256: %1")
-                                  .arg(QString::fromStdString(record::sha256Hex(serializeRecord(r))));
+    const QString recordSha =
+        QStringLiteral("Protokolldatei SHA-256: %1").arg(QString::fromStdString(record::sha256Hex(serializeRecord(r))));
     int rowsSeen = 0;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const QString text = pageText(pages[p]);
@@ -511,7 +513,8 @@ TEST(RecordPrintFile, UnwritableFileIsRefusedWithItsName)
     Record r;
     QString error;
     const QString file = QStringLiteral("/nonexistent-folder/record.pdf");
-    EXPECT_FALSE(recordprint::writeRecordPdf(file, r, judgeRecord(r, rows), rows, kSha, &error));
+    EXPECT_FALSE(recordprint::writeArchivePdf(
+        file, {r, judgeRecord(r, rows), rows, kSha, {}, recordprint::savedForm(r, {})}, &error));
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
 }
 
