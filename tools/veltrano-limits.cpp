@@ -315,7 +315,11 @@ int run(int argc, char** argv, bool& checking)
             const QString recordFile = QString::fromUtf8(options.check->c_str());
             attached.attachedName =
                 pdf ? QString::fromStdString(pdf->reading.record.fileName) : QFileInfo(recordFile).fileName();
-            attached.modified = pdf ? QDateTime::currentDateTime() : QFileInfo(recordFile).lastModified();
+            // Printed anew from an archive PDF: the attached file's time as that PDF states it.
+            attached.modified = !pdf ? QFileInfo(recordFile).lastModified()
+                                : pdf->reading.record.modified
+                                    ? QDateTime::fromSecsSinceEpoch(pdf->reading.record.modified)
+                                    : QDateTime::currentDateTime();
             QString error;
             if (!recordprint::writeArchivePdf(QString::fromLocal8Bit(options.pdf->c_str()),
                                               {loaded, printed, rows, catalogueSha256,

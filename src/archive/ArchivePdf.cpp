@@ -223,7 +223,10 @@ ArchiveReading module::readArchivePdf(std::string_view pdf)
             throw NoRecordError("Das PDF enthält kein Prüfprotokoll der Anwendung.");
         QPDFFileSpecObjectHelper entry(source);
         reading.record.fileName = entry.getFilename();
-        reading.record.bytes = boundedStreamData(entry.getEmbeddedFileStream());
+        QPDFObjectHandle stream = entry.getEmbeddedFileStream();
+        reading.record.bytes = boundedStreamData(stream);
+        if (QPDFObjectHandle date = stream.getDict().getKey("/Params").getKey("/ModDate"); date.isString())
+            reading.record.modified = timeOfPdfDate(date.getStringValue());
 
         QPDFObjectHandle metadata = root.getKey("/Metadata");
         const std::string xmp = metadata.isStream() ? boundedStreamData(metadata) : std::string();

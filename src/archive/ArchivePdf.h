@@ -64,8 +64,8 @@ std::string completeArchivePdf(std::string_view pdf, const ArchiveFacts& facts, 
 
 // What an archive PDF holds.
 struct ArchiveReading {
-    ArchiveFacts facts; // as the metadata states them (created stays 0)
-    AttachedRecord record;
+    ArchiveFacts facts;    // as the metadata states them (created stays 0)
+    AttachedRecord record; // modified: 0 when the PDF does not say
 };
 
 // Reads the attached record and the metadata back.  Throws NoRecordError
@@ -81,10 +81,12 @@ std::string attachmentFault(const ArchiveFacts& facts, const std::string& attach
 // Whether bytes begin as a PDF file does.
 bool looksLikePdf(std::string_view bytes);
 
-
 // A time as PDF writes dates, "D:20261210143300Z" (UTC), and as XMP does,
 // "2026-12-10T14:33:00Z".
 std::string pdfDate(std::time_t t);
 std::string xmpDate(std::time_t t);
+
+// The time of a date as pdfDate writes it; 0 for any other text.
+std::time_t timeOfPdfDate(std::string_view date);
 
 } // namespace veltrano::archive

@@ -47,4 +47,34 @@ std::string xmpDate(std::time_t t)
     return utcText(t, "%Y-%m-%dT%H:%M:%SZ");
 }
 
+std::time_t timeOfPdfDate(std::string_view date)
+{
+    if (date.size() != 17 || date.substr(0, 2) != "D:" || date[16] != 'Z')
+        return 0;
+    int field[6] = {};
+    const int width[6] = {4, 2, 2, 2, 2, 2};
+    std::size_t at = 2;
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < width[i]; ++k, ++at) {
+            if (date[at] < '0' || date[at] > '9')
+                return 0;
+            field[i] = field[i] * 10 + (date[at] - '0');
+        }
+    }
+    std::tm tm{};
+    tm.tm_year = field[0] - 1900;
+    tm.tm_mon = field[1] - 1;
+    tm.tm_mday = field[2];
+    tm.tm_hour = field[3];
+    tm.tm_min = field[4];
+    tm.tm_sec = field[5];
+#ifdef _WIN32
+    const std::time_t t = _mkgmtime(&tm);
+#else
+    const std::time_t t = timegm(&tm);
+#endif
+    // Only a date that pdfDate would write back the same.
+    return t > 0 && pdfDate(t) == date ? t : 0;
+}
+
 } // namespace veltrano::archive

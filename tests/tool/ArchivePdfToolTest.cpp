@@ -8,8 +8,10 @@
 #include "ToolRun.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -155,6 +157,30 @@ TEST_F(ArchivePdfTool, CheckOfTheArchivePdfJudgesTheAttachedRecordAgain)
             EXPECT_EQ(fromPdf.out, expected) << format;
         }
     }
+}
+
+// Printed anew from its archive PDF, the record keeps the time its file was
+// written, as the first PDF states it.
+TEST_F(ArchivePdfTool, APdfPrintedAnewKeepsTheRecordFilesTime)
+{
+    const QString recordFile = write("r.vrec", recordWith(R"({"record":13,"value":0.2})"));
+    {
+        QFile f(recordFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime));
+    }
+    const QString pdf = archive(recordFile, 0);
+    const QString again = m_dir.filePath("neu.pdf");
+    const ToolRun r = runTool({"--check", pdf, "--pdf", again});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto attachedTime = [&](const QString& file) {
+        const QRegularExpression params(
+            QStringLiteral(R"(/Params\s*<<\s*/CheckSum <[0-9a-f]+>\s*/ModDate \((D:\d{14}Z)\))"));
+        return params.match(qdfText(file, file + ".qdf")).captured(1);
+    };
+    EXPECT_EQ(attachedTime(pdf), QStringLiteral("D:20250601120000Z"));
+    EXPECT_EQ(attachedTime(again), QStringLiteral("D:20250601120000Z"));
 }
 
 // An attachment replaced (its text edited in qpdf's QDF form, the file
