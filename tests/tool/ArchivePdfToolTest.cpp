@@ -18,6 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+
+#ifndef _WIN32
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 using namespace veltrano::test;
 
 namespace {
@@ -347,5 +358,46 @@ TEST_F(SignedArchivePdf, AWrongPasswordWritesNothing)
     EXPECT_NE(folder.err.find("ist ein Ordner, keine Zertifikatsdatei"), std::string::npos) << folder.err;
     EXPECT_FALSE(QFile::exists(pdf));
 }
+
+#ifndef _WIN32
+// The password is typed on the terminal without echo; Ctrl-C at the prompt
+// ends the tool with the terminal as it found it, echo on.
+TEST(SignPassword, CtrlCAtThePromptLeavesTheTerminalEchoing)
+{
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::unsetenv("VELTRANO_SIGN_PASSWORD");
+        ::execl(VELTRANO_LIMITS_TOOL, VELTRANO_LIMITS_TOOL, "--check", "r.vrec", "--pdf", "r.pdf", "--sign",
+                "pruefer.p12", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The prompt, then the terminal without echo.
+    std::string said;
+    for (int waited = 0; said.find("Kennwort") == std::string::npos && waited < 300; ++waited) {
+        pollfd p{terminal, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char buffer[256];
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n > 0)
+                said.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ASSERT_NE(said.find("Kennwort"), std::string::npos) << said;
+    termios during{};
+    ASSERT_EQ(::tcgetattr(terminal, &during), 0);
+    EXPECT_FALSE(during.c_lflag & ECHO);
+
+    ASSERT_EQ(::write(terminal, "\x03", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(terminal, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+    ::close(terminal);
+}
+#endif
 
 } // namespace

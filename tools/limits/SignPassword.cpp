@@ -1,7 +1,9 @@
 #include "SignPassword.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -10,6 +12,25 @@
 #endif
 
 namespace veltrano::limits {
+
+#ifndef _WIN32
+namespace {
+
+// The terminal as it was before the prompt, for a signal that ends the
+// program while echo is off: Ctrl-C at the prompt leaves the terminal as it
+// found it.
+int gTerminal = -1;
+termios gTerminalBefore{};
+
+extern "C" void restoreTerminalAndEnd(int signal)
+{
+    ::tcsetattr(gTerminal, TCSANOW, &gTerminalBefore);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+} // namespace
+#endif
 
 std::optional<std::string> signPassword(const std::string& certificate, std::string* error)
 {
@@ -21,7 +42,16 @@ std::optional<std::string> signPassword(const std::string& certificate, std::str
     if (tty >= 0) {
         termios before{};
         const bool quiet = ::tcgetattr(tty, &before) == 0;
+        constexpr int kEnding[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+        struct sigaction previous[std::size(kEnding)]{};
         if (quiet) {
+            gTerminal = tty;
+            gTerminalBefore = before;
+            struct sigaction restore {};
+            restore.sa_handler = restoreTerminalAndEnd;
+            sigemptyset(&restore.sa_mask);
+            for (std::size_t i = 0; i < std::size(kEnding); ++i)
+                ::sigaction(kEnding[i], &restore, &previous[i]);
             termios silent = before;
             silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
             silent.c_lflag |= ECHONL;
@@ -39,11 +69,18 @@ std::optional<std::string> signPassword(const std::string& certificate, std::str
             }
             password += c;
         }
-        if (quiet)
+        if (quiet) {
             ::tcsetattr(tty, TCSAFLUSH, &before);
+            for (std::size_t i = 0; i < std::size(kEnding); ++i)
+                ::sigaction(kEnding[i], &previous[i], nullptr);
+            gTerminal = -1;
+        }
         ::close(tty);
         if (ended)
             return password;
+        if (error)
+            *error = "no password entered";
+        return std::nullopt;
     }
 #endif
     if (error)
