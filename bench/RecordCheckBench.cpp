@@ -138,11 +138,7 @@ BENCHMARK(BM_CheckRecordFile)->Unit(benchmark::kMillisecond);
 // builds any record.  The launcher reads one command per request (arguments
 // separated by NUL, the list ended by an empty one) and answers with the
 // exit status, the peak resident size in KiB and the wall time in ns.
-struct ChildRun {
-    long status = -1;
-    long peakKiB = 0;
-    long long nanoseconds = 0;
-};
+using ChildRun = bench::ProcessRun; // trivially copied through the pipe
 
 class Launcher {
 public:
@@ -231,20 +227,11 @@ private:
             for (std::size_t at = 0; at <= end; at = pending.find('\0', at) + 1)
                 args.emplace_back(pending.c_str() + at);
             pending.erase(0, end + 2);
-            const ChildRun r = spawn(args);
+            const ChildRun r = bench::runProcess(args);
             writeAll(out, &r, sizeof r);
         }
     }
 
-    static ChildRun spawn(const std::vector<std::string>& args)
-    {
-        const bench::ProcessRun run = bench::runProcess(args);
-        ChildRun r;
-        r.status = run.status;
-        r.peakKiB = run.peakKiB;
-        r.nanoseconds = run.wallNanoseconds;
-        return r;
-    }
 
     pid_t m_pid = -1;
     int m_to = -1;
@@ -319,7 +306,7 @@ void checkWithTool(benchmark::State& state, const std::string& tool)
             return;
         }
         peakKiB = std::max(peakKiB, r.peakKiB);
-        state.SetIterationTime(static_cast<double>(r.nanoseconds) * 1e-9);
+        state.SetIterationTime(static_cast<double>(r.wallNanoseconds) * 1e-9);
     }
     state.counters["file_MiB"] = fileKiB / 1024.0;
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
