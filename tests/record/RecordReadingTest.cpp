@@ -3,6 +3,7 @@
 // endless device is refused at once), a huge object is read in linear time,
 // every valid JSON number is read exactly or refused for its real reason,
 // and every message stays short, whole and German.
+#include "record/FileStamp.h"
 #include "record/FileText.h"
 #include "record/RecordFile.h"
 
@@ -148,6 +149,16 @@ TEST(RecordReading, OpenErrorsAreSaidInGerman)
         EXPECT_TRUE(has(readError(locked), "keine Berechtigung")) << readError(locked);
     }
 #endif
+}
+
+// The SHA-256 of a whole file, as the printed record names its catalogue
+// by; none for a file that is not there.
+TEST(RecordReading, AFilesSha256IsThatOfItsBytes)
+{
+    veltrano::test::TestFolder folder{"reading-test"};
+    writeAll(folder / "abc", "abc");
+    EXPECT_EQ(fileSha256Hex(folder / "abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(fileSha256Hex(folder / "missing"), "");
 }
 
 // ---- 3. linear duplicate-key check -------------------------------------------------

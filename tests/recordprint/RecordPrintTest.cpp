@@ -518,16 +518,4 @@ TEST(RecordPrintFile, UnwritableFileIsRefusedWithItsName)
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
 }
 
-TEST(RecordPrintFile, CatalogueFingerprintIsTheSha256OfTheFile)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("abc"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("abc");
-    f.close();
-    EXPECT_EQ(record::fileSha256Hex(path.toStdString()), kSha);
-    EXPECT_EQ(record::fileSha256Hex(dir.filePath(QStringLiteral("missing")).toStdString()), "");
-}
-
 } // namespace
