@@ -331,7 +331,9 @@ TEST_F(SignedArchivePdf, AChangeAfterSigningIsExitSeven)
     early[200] = char(early[200] ^ 0x01);                         // in the pages, before the signature
     late[late.size() - 40] = char(late[late.size() - 40] ^ 0x01); // in the trailer, after it
     longer += "% ein Nachtrag\n";
-    for (const auto& [name, bytes] : {std::pair{"vorn.pdf", early}, {"hinten.pdf", late}, {"laenger.pdf", longer}}) {
+    const QByteArray half = signedPdf.left(signedPdf.size() / 2); // the record's attachment too damaged to read
+    for (const auto& [name, bytes] :
+         {std::pair{"vorn.pdf", early}, {"hinten.pdf", late}, {"laenger.pdf", longer}, {"halb.pdf", half}}) {
         const QString changed = write(name, bytes);
         const ToolRun r = runTool({"--check", changed});
         EXPECT_EQ(r.status, 7) << name << r.err;
