@@ -5,6 +5,7 @@
 // certificate once and for its password every time.  Driven by keys,
 // offscreen.
 
+#include "ProgramRun.h"
 #include "RecordWindowDriving.h"
 #include "WindowTestSupport.h"
 #include "archive/ArchivePdf.h"
@@ -16,8 +17,6 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -33,21 +32,6 @@ std::function<void(QWidget*)> typeAndEnter(const QString& text)
         QTest::keyClicks(QApplication::focusWidget(), text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     };
-}
-
-// A program run quietly; its exit code.
-int runQuietly(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-std::string readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
 } // namespace
@@ -82,18 +66,15 @@ private slots:
         QTRY_VERIFY(answer.finished());
         QTRY_VERIFY(QFile::exists(pdf));
         backTo(form.get());
-        const archive::ArchiveReading reading = archive::readArchivePdf(readAll(pdf));
+        const archive::ArchiveReading reading = archive::readArchivePdf(test::readFile(pdf).toStdString());
         QCOMPARE(reading.record.bytes, saved);
         QCOMPARE(QString::fromStdString(reading.record.fileName), form->suggestedFileName());
         QCOMPARE(reading.facts.recordSha256, record::sha256Hex(saved));
         QCOMPARE(reading.facts.recordVerdict, std::string("rejected"));
-        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-            QProcess text;
-            text.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
-            QVERIFY(text.waitForFinished(30000));
-            QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
-                        .contains(QStringLiteral("Protokolldatei SHA-256: %1")
-                                      .arg(QString::fromStdString(record::sha256Hex(saved)))));
+        if (test::toolAvailable("pdftotext")) {
+            QVERIFY(test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                        .out.contains(QStringLiteral("Protokolldatei SHA-256: %1")
+                                          .arg(QString::fromStdString(record::sha256Hex(saved)))));
         }
 
         // "Öffnen…" (Ctrl+O) on the PDF, in a fresh window.
@@ -126,25 +107,17 @@ private slots:
         }
         backTo(reader.get());
         QVERIFY2(proposed.endsWith(QStringLiteral(".vrec")), qPrintable(proposed));
-        QCOMPARE(readAll(file + QStringLiteral(".vrec")), saved);
+        QCOMPARE(test::readFile(file + QStringLiteral(".vrec")).toStdString(), saved);
         QVERIFY(reader->windowTitle().contains(QStringLiteral("wieder.vrec")));
         QVERIFY(!reader->windowTitle().contains(QStringLiteral("Protokoll.pdf")));
     }
 
     void signingAsksForTheCertificateOnceAndForItsPasswordEveryTime()
     {
-        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty())
+        if (!test::toolAvailable("openssl"))
             QSKIP("openssl is not installed");
-        const QString key = m_dir.filePath(QStringLiteral("key.pem"));
-        const QString certificate = m_dir.filePath(QStringLiteral("cert.pem"));
         const QString p12 = m_dir.filePath(QStringLiteral("pruefer.p12"));
-        QCOMPARE(runQuietly(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                                      certificate, "-days", "30", "-subj", "/CN=Renate Weber"}),
-                 0);
-        QCOMPARE(runQuietly(openssl, {"pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", p12, "-passout",
-                                      "pass:geheim"}),
-                 0);
+        QVERIFY(test::makePkcs12(p12, QStringLiteral("/CN=Renate Weber"), QStringLiteral("geheim")));
 
         auto form = makeForm();
         typeWeld(*form);
@@ -161,7 +134,8 @@ private slots:
         }
         backTo(form.get());
         QTRY_VERIFY(QFile::exists(first));
-        const std::vector<archive::SignatureCheck> signatures = archive::checkSignatures(readAll(first));
+        const std::vector<archive::SignatureCheck> signatures =
+            archive::checkSignatures(test::readFile(first).toStdString());
         QCOMPARE(signatures.size(), std::size_t(1));
         QVERIFY(signatures[0].intact);
         QVERIFY(signatures[0].coversWholeFile);
@@ -184,7 +158,7 @@ private slots:
         QDirIterator it(m_dir.filePath(QStringLiteral("config")), QDir::Files, QDirIterator::Subdirectories);
         QByteArray settings;
         while (it.hasNext())
-            settings += QByteArray::fromStdString(readAll(it.next()));
+            settings += test::readFile(it.next());
         QVERIFY(settings.contains("pruefer.p12"));
         QVERIFY(!settings.contains("geheim"));
     }

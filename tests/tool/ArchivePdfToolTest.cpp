@@ -271,18 +271,8 @@ protected:
         for (const char* tool : {"openssl", "pdfsig"})
             if (!toolAvailable(tool))
                 GTEST_SKIP() << tool << " is not installed";
-        const QString key = m_dir.filePath("schluessel.pem");
-        const QString certificate = m_dir.filePath("zertifikat.pem");
         m_p12 = m_dir.filePath("pruefer.p12");
-        ASSERT_EQ(runProgram("openssl",
-                             {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
-                              "-days", "30", "-utf8", "-subj", QString::fromUtf8("/CN=Renate Weber/O=Prüfstelle Nord")})
-                      .status,
-                  0);
-        ASSERT_EQ(runProgram("openssl", {"pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", m_p12,
-                                         "-passout", "pass:geheim 1"})
-                      .status,
-                  0);
+        ASSERT_TRUE(makePkcs12(m_p12, QString::fromUtf8("/CN=Renate Weber/O=Prüfstelle Nord"), "geheim 1"));
         qputenv("VELTRANO_SIGN_PASSWORD", "geheim 1");
     }
     void TearDown() override { qunsetenv("VELTRANO_SIGN_PASSWORD"); }
