@@ -8,7 +8,6 @@
 #include "record/RecordFile.h"
 #include "recordwindow/RecordForm.h"
 
-#include <QComboBox> // RecordWindowDriving.h compares the focus with the seam box
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -40,10 +39,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        startRun(m_dir);
-    }
+    void initTestCase() { startRun(m_dir); }
 
     void cleanup() { TRecordForm::discardRecovery(); }
 
@@ -145,12 +141,7 @@ private slots:
         QCOMPARE(record::loadRecord(file.toStdString()).welds.at(0).findings.size(), std::size_t(1));
 
         // A remark on the finding without a row: kept, nothing typed is lost.
-        form->FindingsView->setFocus();
-        form->FindingsView->setCurrentIndex(form->FindingsView->model()->index(1, ColRemark));
-        key(Qt::Key_Return);
-        type("Spritzer?");
-        key(Qt::Key_Return);
-        key(Qt::Key_Escape);
+        typeIntoCell(*form, 1, ColRemark, QStringLiteral("Spritzer?"));
         save(*form, file);
         const record::Record read = record::loadRecord(file.toStdString());
         QCOMPARE(read.welds.at(0).findings.size(), std::size_t(2));

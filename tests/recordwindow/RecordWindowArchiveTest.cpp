@@ -14,7 +14,6 @@
 #include "record/RecordFile.h"
 #include "recordwindow/RecordForm.h"
 
-#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QStatusBar>

@@ -7,6 +7,7 @@
 #include "recordwindow/RecordForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,19 @@ inline QString cell(const TRecordForm& form, int row, int column, int role = Qt:
 {
     auto* view = form.FindingsView;
     return view->model()->index(row, column).data(role).toString();
+}
+
+// Types into a finding's cell as the inspector does: Enter opens it, the
+// text replaces what stood there, Enter takes it and Esc leaves the walk.
+inline void typeIntoCell(TRecordForm& form, int row, int column, const QString& text)
+{
+    form.FindingsView->setFocus();
+    form.FindingsView->setCurrentIndex(form.FindingsView->model()->index(row, column));
+    key(Qt::Key_Return);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(text);
+    key(Qt::Key_Return);
+    key(Qt::Key_Escape);
 }
 
 // The start of every record window test program: the recovery copies go to

@@ -34,18 +34,6 @@ QString status(TRecordForm& form)
     return form.statusBar()->currentMessage();
 }
 
-// Types into the finding's cell as the inspector does: Enter opens it.
-void typeIntoCell(TRecordForm& form, int row, int column, const QString& text)
-{
-    form.FindingsView->setFocus();
-    form.FindingsView->setCurrentIndex(form.FindingsView->model()->index(row, column));
-    key(Qt::Key_Return);
-    key(Qt::Key_A, Qt::ControlModifier);
-    type(text);
-    key(Qt::Key_Return);
-    key(Qt::Key_Escape);
-}
-
 // The letter after a single "&" of a control's or menu's text.
 QChar mnemonic(const QString& text)
 {
@@ -62,10 +50,7 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
-        startRun(m_dir);
-    }
+    void initTestCase() { startRun(m_dir); }
 
     void cleanup() { TRecordForm::discardRecovery(); }
 
@@ -114,10 +99,14 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("refused");
-        QTest::newRow("preview") << "PreviewAction" << "Die Seitenansicht wird nicht gezeigt";
-        QTest::newRow("print") << "PrintAction" << "Das Prüfprotokoll wird nicht gedruckt";
-        QTest::newRow("pdf") << "PdfAction" << "Das PDF wird nicht gespeichert";
-        QTest::newRow("sign") << "SignPdfAction" << "Das PDF wird nicht signiert";
+        QTest::newRow("preview") << "PreviewAction"
+                                 << "Die Seitenansicht wird nicht gezeigt";
+        QTest::newRow("print") << "PrintAction"
+                               << "Das Prüfprotokoll wird nicht gedruckt";
+        QTest::newRow("pdf") << "PdfAction"
+                             << "Das PDF wird nicht gespeichert";
+        QTest::newRow("sign") << "SignPdfAction"
+                              << "Das PDF wird nicht signiert";
     }
 
     void aRefusedEntryIsNeitherPrintedNorWrittenAsPdf()
@@ -213,7 +202,8 @@ private slots:
         form->DateEdit->setFocus();
         type("31.02.2026");
         key(Qt::Key_Return);
-        QVERIFY2(form->DateEdit->toolTip().contains(QStringLiteral("TT.MM.JJJJ")), qPrintable(form->DateEdit->toolTip()));
+        QVERIFY2(form->DateEdit->toolTip().contains(QStringLiteral("TT.MM.JJJJ")),
+                 qPrintable(form->DateEdit->toolTip()));
         QVERIFY(!form->DateEdit->toolTip().contains(QStringLiteral("ISO")));
         QCOMPARE(status(*form), form->DateEdit->toolTip());
         form->DateEdit->setFocus();
@@ -238,7 +228,8 @@ private slots:
             QTRY_VERIFY(answers.finished());
             QTest::qWait(200);
             QCOMPARE(answers.answered().size(), std::size_t(1));
-            QVERIFY2(said(answers, 0).contains(QStringLiteral("Ein Befund ist noch offen")), qPrintable(said(answers, 0)));
+            QVERIFY2(said(answers, 0).contains(QStringLiteral("Ein Befund ist noch offen")),
+                     qPrintable(said(answers, 0)));
             QVERIFY(!QFile::exists(file));
             QTRY_VERIFY(!QApplication::activeModalWidget());
             backTo(form.get());
@@ -302,7 +293,8 @@ private slots:
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
         QCOMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget())->title(), QStringLiteral("&Bearbeiten"));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focus(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focus(),
+                        Qt::Key_Escape);
         QVERIFY(form->currentRecord().welds[0].findings.empty());
     }
 
@@ -314,8 +306,7 @@ private slots:
         QTest::addColumn<QPoint>("expected");
         QTest::newRow("room on the right") << QRect(0, 100, 900, 600) << QSize(1000, 700) << QPoint(908, 100);
         QTest::newRow("room on the left only") << QRect(1000, 50, 900, 600) << QSize(900, 700) << QPoint(92, 50);
-        QTest::newRow("no room, more on the right")
-            << QRect(100, 0, 900, 600) << QSize(1100, 760) << QPoint(820, 0);
+        QTest::newRow("no room, more on the right") << QRect(100, 0, 900, 600) << QSize(1100, 760) << QPoint(820, 0);
         QTest::newRow("no room, more on the left") << QRect(900, 0, 900, 600) << QSize(1100, 760) << QPoint(0, 0);
         QTest::newRow("kept on the screen below") << QRect(0, 700, 600, 300) << QSize(1000, 700) << QPoint(608, 380);
         QTest::newRow("larger than the screen") << QRect(0, 0, 900, 600) << QSize(3000, 2000) << QPoint(0, 0);
@@ -381,10 +372,10 @@ private slots:
         auto form = makeForm();
         QString started;
         test::ModalAnswerer answers({[&](QWidget* w) {
-                                         if (auto* dialog = qobject_cast<QFileDialog*>(w))
-                                             started = dialog->directory().absolutePath();
-                                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                                     }},
+                                        if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                                            started = dialog->directory().absolutePath();
+                                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                                    }},
                                     kAnyWindow);
         key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(answers.finished());

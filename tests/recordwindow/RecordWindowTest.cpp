@@ -46,10 +46,7 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
-        startRun(m_dir);
-    }
+    void initTestCase() { startRun(m_dir); }
 
     void cleanup() { TRecordForm::discardRecovery(); }
 
@@ -142,13 +139,7 @@ private slots:
             {"row unknown", ColRow, "gibt es nicht", "Keine Katalogzeile für diese Naht passt"},
         };
         for (const Case& c : cases) {
-            form->FindingsView->setFocus();
-            form->FindingsView->setCurrentIndex(form->FindingsView->model()->index(0, c.column));
-            key(Qt::Key_Return);
-            key(Qt::Key_A, Qt::ControlModifier);
-            type(QString::fromUtf8(c.typed));
-            key(Qt::Key_Return);
-            key(Qt::Key_Escape);
+            typeIntoCell(*form, 0, c.column, QString::fromUtf8(c.typed));
             QVERIFY2(cell(*form, 0, c.column) == QString::fromUtf8(c.typed), c.name);
             QVERIFY2(cell(*form, 0, c.column, Qt::ToolTipRole).contains(QString::fromUtf8(c.reason)),
                      qPrintable(cell(*form, 0, c.column, Qt::ToolTipRole)));
