@@ -204,12 +204,16 @@ void TForm3::FormActivate()
 
 bool TForm3::FormCloseQuery()
 {
-    if (m_state.bNoDatabase)
-        return true;
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Frage"), QStringLiteral("Programm beenden ?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setDefaultButton(QMessageBox::Yes);
-    if (question.exec() == QMessageBox::Yes)
+    bool end = true;
+    if (!m_state.bNoDatabase) {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Frage"), QStringLiteral("Programm beenden ?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::Yes);
+        end = question.exec() == QMessageBox::Yes;
+    }
+    // "Ja" ends the program: the record window goes first, after its own
+    // save question; kept open there (Abbrechen), the program goes on.
+    if (end && closeRecordWindow())
         return true;
     try {
         OpenTable();
@@ -295,17 +299,7 @@ void TForm3::closeEvent(QCloseEvent* event)
         return;
     }
     m_bClosing = true;
-    bool mayClose = FormCloseQuery();
-    // "Ja" ends the program: the record window goes first, after its own
-    // save question; kept open there (Abbrechen), the program goes on.
-    if (mayClose && !closeRecordWindow()) {
-        mayClose = false;
-        try {
-            OpenTable();
-        } catch (const std::exception& e) {
-            showError(qs(e.what()));
-        }
-    }
+    const bool mayClose = FormCloseQuery();
     m_bClosing = false;
     if (mayClose)
         event->accept();
