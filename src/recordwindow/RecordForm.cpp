@@ -548,16 +548,21 @@ bool TRecordForm::setFindingCell(int row, int column, const QString& text)
         refresh();
         return true;
     }
+    bool wasRefused = false;
     if (const auto it = m_badCells.find(key); it != m_badCells.end()) {
         if (statusBar()->currentMessage() == it->second.reason)
             statusBar()->clearMessage();
         m_badCells.erase(it);
-        refresh(); // the weld's mark in the list goes with it
+        wasRefused = true;
     }
-    if (sameRecord(candidate, m_record))
-        m_model->update();
-    else
+    // A changed record is shown anew by the edit; an unchanged one whose
+    // refused entry went needs the weld's mark in the list to go as well.
+    if (!sameRecord(candidate, m_record))
         edit(QStringLiteral("Befund ändern"), [&](Record& r) { r = candidate; });
+    else if (wasRefused)
+        refresh();
+    else
+        m_model->update();
     return true;
 }
 
