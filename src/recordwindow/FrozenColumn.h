@@ -21,7 +21,6 @@ public:
     // The width covered over the table's cells while the column stands
     // over them; 0 while it does not.
     int coveredWidth() const;
-    QTableView* view() const { return m_view; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

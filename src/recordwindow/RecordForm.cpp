@@ -304,8 +304,8 @@ void TRecordForm::refresh()
         // A weld with a refused entry in its findings says so, in words.
         const bool bad = std::any_of(m_badCells.begin(), m_badCells.end(),
                                      [k](const auto& entry) { return std::get<0>(entry.first) == int(k); });
-        item->setText(QStringLiteral("%1 \u2013 %2").arg(qs(m_record.welds[k].id),
-                                                         bad ? QStringLiteral("ungültige Eingabe") : verdictText(v)));
+        item->setText(QStringLiteral("%1 \u2013 %2")
+                          .arg(qs(m_record.welds[k].id), bad ? QStringLiteral("ungültige Eingabe") : verdictText(v)));
         item->setBackground(bad ? kBadBackground : verdictBackground(v));
         item->setForeground(bad ? QColor(Qt::black) : verdictForeground(v));
     }
@@ -409,12 +409,12 @@ void TRecordForm::commitDate()
     Record candidate = m_record;
     candidate.inspection.date = dateTyped(DateEdit->text());
     // The field shows the date as TT.MM.JJJJ: its message asks for that.
-    const QString problem = problemOf(candidate).isEmpty()
-                                ? QString()
-                                : QStringLiteral("Prüfdatum: »%1« ist kein gültiges Datum; bitte als TT.MM.JJJJ "
-                                                 "eingeben, zum Beispiel %2")
-                                      .arg(DateEdit->text().trimmed(),
-                                           QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const QString problem =
+        problemOf(candidate).isEmpty()
+            ? QString()
+            : QStringLiteral("Prüfdatum: »%1« ist kein gültiges Datum; bitte als TT.MM.JJJJ "
+                             "eingeben, zum Beispiel %2")
+                  .arg(DateEdit->text().trimmed(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     markField(DateEdit, problem);
     if (problem.isEmpty())
         edit(QStringLiteral("Prüfdatum ändern"), [&](Record& r) { r = candidate; });

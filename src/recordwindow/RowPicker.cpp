@@ -112,8 +112,10 @@ RowPicker::RowPicker(const std::vector<Entry>& entries, QLineEdit* field)
     m_list = list;
     setPopup(list); // the completer owns it
     list->setItemDelegate(new GroupedRowsDelegate(list));
-    m_widest = list->widestEntry(*model);
-    list->setMinimumWidth(listWidth());
+    // As wide as its widest entry or heading, at most as the screen.
+    const int width =
+        list->widestEntry(*model) + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setMinimumWidth(std::min(width, field->screen()->availableGeometry().width()));
     field->setCompleter(this);
 
     // A row picked with the mouse is taken over as Enter would take it;
@@ -138,13 +140,6 @@ QString RowPicker::headingAbove(const QModelIndex& entry)
     if (entry.row() > 0 && entry.siblingAtRow(entry.row() - 1).data(kGroupRole).toString() == group)
         return {};
     return group;
-}
-
-int RowPicker::listWidth() const
-{
-    const int width = m_widest + 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QWidget* field = widget();
-    return std::min(width, (field ? field : m_list)->screen()->availableGeometry().width());
 }
 
 bool RowPicker::eventFilter(QObject* watched, QEvent* event)

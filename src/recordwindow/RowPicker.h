@@ -40,10 +40,6 @@ public:
     // the first entry of each group shown, empty within a group.
     static QString headingAbove(const QModelIndex& entry);
 
-    // The width the list takes: that of its widest entry or heading, at most
-    // the screen's.
-    int listWidth() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,7 +47,6 @@ private:
     void keepOnScreen();
 
     QAbstractItemView* m_list = nullptr; // the open list, owned by the completer
-    int m_widest = 0;
     bool m_placing = false;
 };
 
