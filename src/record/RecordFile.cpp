@@ -11,8 +11,8 @@
 #include <map>
 #include <new>
 #include <set>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 namespace veltrano::record {
 
@@ -121,7 +121,7 @@ public:
             {"place", &h.place},
             {"remarks", &h.remarks},
         }};
-        h.extra = members(n, {"inspection", "Pr\u00FCfauftrag", ""}, kInspectionWords,
+        h.extra = members(n, inspectionField(), kInspectionWords,
                           [&](const std::string& key, const JsonNode& v, const Field& field) {
                               for (const auto& [name, target] : fields)
                                   if (key == name)
@@ -545,22 +545,20 @@ bool isCalendarDate(std::string_view s)
 void validateRecord(const Record& record, const std::string& fileName)
 {
     if (record.inspection.date && !isIsoDate(*record.inspection.date))
-        failAt(fileName, {"inspection.date", "Pr\u00FCfauftrag", "Pr\u00FCfdatum"},
+        failAt(fileName, inspectionField().member("date", wordOf(kInspectionWords, "date")),
                "muss ein Datum nach ISO 8601 sein (JJJJ-MM-TT), gefunden " + quoted(*record.inspection.date));
     std::map<std::string, std::size_t> ids;
     for (std::size_t i = 0; i < record.welds.size(); ++i) {
         const Weld& w = record.welds[i];
         const Field unnamed = weldField(nullptr, i);
         if (w.id.empty())
-            failAt(fileName, unnamed.member("id", "Kennung"), "ist leer");
+            failAt(fileName, unnamed.member("id", wordOf(kWeldWords, "id")), "ist leer");
         if (const auto [it, added] = ids.emplace(w.id, i); !added)
-            failAt(fileName, unnamed.member("id", "Kennung"),
+            failAt(fileName, unnamed.member("id", wordOf(kWeldWords, "id")),
                    quoted(w.id) + " hat schon " + weldPlace(nullptr, it->second));
         const Field weld = weldField(&w.id, i);
         // A fillet weld is measured by its throat thickness a.
-        checkDimension(w.t, kRangeT,
-                       weld.member("t", thicknessWord(w.seam)),
-                       fileName);
+        checkDimension(w.t, kRangeT, weld.member("t", thicknessWord(w.seam)), fileName);
         checkDimension(w.l, kRangeL, weld.member("l", wordOf(kWeldWords, "l")), fileName);
         checkDimension(w.b, kRangeB, weld.member("b", wordOf(kWeldWords, "b")), fileName);
         checkDimension(w.bw, kRangeBw, weld.member("bw", wordOf(kWeldWords, "bw")), fileName);

@@ -71,6 +71,11 @@ std::string wordOf(const Words& words, const std::string& key)
     return key;
 }
 
+Field inspectionField()
+{
+    return {"inspection", "Pr\u00FCfauftrag", ""};
+}
+
 std::string weldPlace(const std::string* id, std::size_t index)
 {
     if (id && !id->empty())

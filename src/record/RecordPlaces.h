@@ -53,6 +53,9 @@ extern const Words kFindingWords;
 // The inspector's word for key, else the key itself.
 std::string wordOf(const Words& words, const std::string& key);
 
+// The inspection's header, "Prüfauftrag" in the window.
+Field inspectionField();
+
 // A weld as the inspector knows it: by its id, or by its place in the list
 // where it has no id of its own (none, an empty one, or that of another
 // weld).
